@@ -1,0 +1,19 @@
+// Value laws of the parameter table: what the audio path reads for a value v set by the host.
+#pragma once
+
+#include <cstdint>
+
+#include "params/ParameterTable.h"
+
+namespace vnx {
+
+// The engine input of a parameter for value v. A non-finite v is taken as 0; otherwise v is
+// used as given, except where it counts copies or samples (limited to 0..1 there).
+float engineInputFor(Mapping mapping, float v);
+
+// Echo delay length in samples, trunc(48000·v), for v limited to 0..1.
+int32_t delayLengthFor(float v);
+
+constexpr int32_t kDelayCapacity = 48000;
+
+}  // namespace vnx

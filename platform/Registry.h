@@ -1,0 +1,24 @@
+// The per-user settings store that stands in for the registry key "Software\QRT\Varnoxel":
+// the text file ${XDG_CONFIG_HOME:-$HOME/.config}/QRT/Varnoxel.ini, one "Name=Value" a line,
+// a later line of the same name winning. GUI thread only (file I/O).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace vnx {
+
+constexpr size_t kRegistryValueSize = 1024;  // values are cut to 1023 bytes
+
+// Full path of the settings file; empty when neither XDG_CONFIG_HOME nor HOME is set.
+std::string registryFilePath();
+
+// Copies the value into buffer (size bytes, at most 1024 used). A missing file or value gives
+// the empty string and false.
+bool readRegistryValue(const char* name, char* buffer, size_t size);
+
+// Sets one value, keeping the other lines: writes a temporary file beside the settings file
+// and renames it over the old one, so a failed write leaves the old file whole.
+bool writeRegistryValue(const char* name, const char* value);
+
+}  // namespace vnx

@@ -1,0 +1,118 @@
+// The plug-in object: identity, host operations, parameters, programs, evolution and the
+// block loop. SynthPluginEdit adds the editor.
+//
+// Threads: the host calls the dispatcher, setParameter and the editor from its GUI thread (or
+// an automation thread) and processEvents/process/processReplacing from its audio thread.
+// Everything the two share is atomic; the audio-only state is marked as such.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "common/DenormalOffset.h"
+#include "common/Random15.h"
+#include "engine/SynthEngine.h"
+#include "params/ParameterState.h"
+#include "params/PatchEvolution.h"
+#include "params/Program.h"
+#include "plugin/ToneStages.h"
+#include "vst/AudioEffectX.h"
+
+namespace vnx {
+
+class SynthPlugin : public AudioEffectX {
+public:
+    static constexpr VstInt32 kUniqueId = fourCharCode('q', 'r', 'V', 'a');
+    static constexpr VstInt32 kVendorVersion = 10;
+
+    explicit SynthPlugin(audioMasterCallback audioMaster);
+    ~SynthPlugin() override = default;
+
+    // Identity and capabilities.
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    VstInt32 getVendorVersion() override { return kVendorVersion; }
+    VstInt32 canDo(char* text) override;
+    bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+
+    void suspend() override;
+    void resume() override;
+
+    // Audio thread. Both overwrite the outputs with the same samples.
+    VstInt32 processEvents(VstEvents* events) override;
+    void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+
+    // Parameters 0..63; any other index changes nothing.
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    void getParameterName(VstInt32 index, char* text) override;
+    void getParameterLabel(VstInt32 index, char* text) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+
+    // Programs 0..255.
+    void setProgram(VstInt32 index) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+    // Makes a program current without the fade, effect clearing and new generation of setProgram.
+    void applyProgramValues(VstInt32 index);
+
+    // Patch evolution; slots 0..15.
+    void evolve(float amount);
+    void applyChild(int slot);
+    void addSelectedToPool() { evolution_.addSelectedToPool(); }
+
+    // Read access for the editor, the files and the tests.
+    float currentValue(int index) const { return params_.currentValue(index); }
+    float engineInput(int index) const { return params_.engineInput(index); }
+    const Program& program(int index) const { return bank_[index]; }
+    Program& program(int index) { return bank_[index]; }
+    const PatchEvolution& evolution() const { return evolution_; }
+    SynthEngine& engine() { return engine_; }
+    float programSelector() const { return programSelector_.load(std::memory_order_relaxed); }
+    float programFade() const { return programFade_.load(std::memory_order_relaxed); }
+    float zoneValue() const { return zoneValue_.load(std::memory_order_relaxed); }
+    float zoneValueSmoothed() const { return zoneValueSmoothed_.load(std::memory_order_relaxed); }
+    int32_t delayLength(int channel) const { return delayLength_[channel].load(std::memory_order_relaxed); }
+    bool isSuspended() const { return suspended_.load(std::memory_order_relaxed); }
+    int32_t controlPeriod() const { return controlPeriod_.load(std::memory_order_relaxed); }
+    // The rate the last audio block ran at (the construction rate before the first block).
+    float currentSampleRate() const { return currentSampleRate_.load(std::memory_order_relaxed); }
+    int64_t sampleClock() const { return sampleClock_; }
+
+protected:
+    // Loads a bank file by full path into all 256 programs; false leaves the bank untouched.
+    bool loadBankFile(const char* path);
+
+private:
+    void processBlock(float** outputs, VstInt32 sampleFrames);
+    void applyEngineState(const ParameterSpec& spec, float value);
+    Program& currentProgram() { return bank_[getProgram()]; }
+
+    ProgramBank bank_;
+    ParameterState params_;
+    SynthEngine engine_;
+    PatchEvolution evolution_;
+    Random15 random_;
+
+    std::atomic<bool> suspended_{false};
+    std::atomic<int32_t> controlPeriod_{441};
+    std::atomic<float> currentSampleRate_{44100.0f};
+    std::atomic<float> programSelector_{0.0f};
+    std::atomic<float> programFade_{0.0f};
+    std::atomic<float> zoneValue_{1.0f};
+    std::atomic<float> zoneValueSmoothed_{1.0f};
+    std::array<std::atomic<int32_t>, 2> delayLength_{};
+
+    // Audio thread only.
+    int64_t sampleClock_ = 0;
+    DenormalOffset denormal_;
+    ZoneGlide zoneGlide_;
+    std::array<BassBoost, 2> bassBoost_{};
+    std::array<DcBlocker, 2> dcBlocker_{};
+};
+
+}  // namespace vnx

@@ -1,0 +1,22 @@
+// The object a host receives: the plug-in, plus the editor once it exists. Parameter changes
+// pass through the plug-in first and then reach the editor.
+#pragma once
+
+#include "plugin/SynthPlugin.h"
+
+namespace vnx {
+
+class SynthPluginEdit : public SynthPlugin {
+public:
+    explicit SynthPluginEdit(audioMasterCallback audioMaster);
+
+    void setParameter(VstInt32 index, float value) override;
+
+    // Set when an editor could not be made; the entry point then gives the object up.
+    bool editorFailed() const { return editorFailed_; }
+
+private:
+    bool editorFailed_ = false;
+};
+
+}  // namespace vnx

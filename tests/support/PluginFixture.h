@@ -1,0 +1,41 @@
+// A plug-in instance made as a host makes it, with no settings file and no default bank in
+// reach (the settings folder points into an empty temporary folder).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "plugin/SynthPluginEdit.h"
+#include "tests/support/FakeHost.h"
+#include "tests/support/TempDir.h"
+
+namespace vnx::test {
+
+class PluginFixture : public ::testing::Test {
+protected:
+    PluginFixture() : config_("config"), install_("install") {
+        config_.setAsConfigHome();
+        config_.writeSetting("InstallPath", install_.path());
+        plugin = std::make_unique<SynthPluginEdit>(&FakeHost::callback);
+    }
+
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                       float opt = 0.0f) {
+        return plugin->dispatcher(opcode, index, value, ptr, opt);
+    }
+
+    std::string text(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0) {
+        char buffer[256] = "unchanged";
+        dispatch(opcode, index, value, buffer);
+        return buffer;
+    }
+
+    TempDir config_;
+    TempDir install_;
+    FakeHost host;
+    std::unique_ptr<SynthPluginEdit> plugin;
+};
+
+}  // namespace vnx::test

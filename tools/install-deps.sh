@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and the demo need, when any is missing.
+# Usage: tools/install-deps.sh [build|test|demo]...
+set -euo pipefail
+
+build_packages=(cmake g++ make pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev)
+test_packages=(locales amsynth ardour)
+demo_packages=(sox)
+
+wanted=("${build_packages[@]}")
+for goal in "$@"; do
+  case "$goal" in
+    build) ;;
+    test) wanted+=("${test_packages[@]}") ;;
+    demo) wanted+=("${demo_packages[@]}") ;;
+    *) echo "install-deps: unknown goal '$goal'" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for package in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+  [ "$status" = "installed" ] || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+command=(apt-get install -y --no-install-recommends "${missing[@]}")
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Missing packages. Install them as root with:" >&2
+  echo "  apt-get update && ${command[*]}" >&2
+  exit 1
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+"${command[@]}"
