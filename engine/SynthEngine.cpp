@@ -1,5 +1,7 @@
 #include "engine/SynthEngine.h"
 
+#include <algorithm>
+
 namespace vnx {
 
 namespace {
@@ -8,12 +10,21 @@ constexpr int32_t kStartAttack = 10;
 constexpr int32_t kStartDecay = 50;
 constexpr float kStartSustain = 0.5f;
 constexpr int32_t kStartRelease = 300;
+constexpr int kModWheel = 1;
 }  // namespace
 
-SynthEngine::SynthEngine()
+SynthEngine::SynthEngine(const ParameterState& params, KeyZone& keyZone, DenormalOffset& denormal)
     : filterEnvelope(kStartAttack, kStartDecay, kStartSustain, kStartRelease),
       procEnvelope(kStartAttack, kStartDecay, kStartSustain, kStartRelease),
-      ampEnvelope(kStartAttack, kStartDecay, kStartSustain, kStartRelease) {}
+      ampEnvelope(kStartAttack, kStartDecay, kStartSustain, kStartRelease),
+      params_(params),
+      keyZone_(keyZone),
+      denormal_(denormal) {
+    for (int i = 0; i < kMaxVoices; ++i) {
+        free_[i] = &pool_[kMaxVoices - 1 - i];
+    }
+    freeCount_ = kMaxVoices;
+}
 
 EnvelopeTable& SynthEngine::envelope(EnvelopeId id) {
     switch (id) {
@@ -26,6 +37,155 @@ EnvelopeTable& SynthEngine::envelope(EnvelopeId id) {
             break;
     }
     return ampEnvelope;
+}
+
+// ---- voice pool -----------------------------------------------------------------------------
+
+Voice* SynthEngine::takeVoice() {
+    if (freeCount_ > 0) {
+        return free_[--freeCount_];
+    }
+    // All voices sound: take the oldest one whose note was let go, else the oldest of all.
+    int position = 0;
+    for (int i = 0; i < voiceCount_; ++i) {
+        if (voices_[i]->releaseRequested) {
+            position = i;
+            break;
+        }
+    }
+    Voice* voice = voices_[position];
+    removeVoiceAt(position);  // puts it back on the free list
+    --freeCount_;
+    return voice;
+}
+
+void SynthEngine::removeVoiceAt(int position) {
+    Voice* voice = voices_[position];
+    for (int h = 0; h < heldCount_; ++h) {
+        if (held_[h] == voice) {
+            held_[h] = nullptr;
+        }
+    }
+    std::copy(voices_.begin() + position + 1, voices_.begin() + voiceCount_, voices_.begin() + position);
+    --voiceCount_;
+    free_[freeCount_++] = voice;
+}
+
+// ---- performance operations -----------------------------------------------------------------
+
+void SynthEngine::noteOn(int note, int velocity, int deltaFrames) {
+    if (note > keyZone_.splitKey) {
+        Voice* voice = takeVoice();
+        voice->start(note, velocity, std::max(deltaFrames, 0), pitchBend_);
+        voices_[voiceCount_++] = voice;
+        return;
+    }
+    // At or below the split key a note sets the key-zone value; playing below the zone moves
+    // the zone down an octave.
+    if (note <= keyZone_.splitKey - 12) {
+        keyZone_.splitKey -= 12;
+    }
+    keyZone_.zoneValue.store(static_cast<float>(note - (keyZone_.splitKey - 11)) / 11.0f, std::memory_order_relaxed);
+}
+
+void SynthEngine::requestRelease(Voice& voice, int32_t delay) {
+    if (voice.releaseRequested) {
+        return;
+    }
+    voice.releaseRequested = true;
+    voice.releaseDelay = delay;
+    // The release falls from wherever the envelopes stand now.
+    voice.releaseLevelAmp = ampEnvelope.level(voice.envelopeTime, 0.0f, false, 1.0f).level;
+    voice.releaseLevelFilter = filterEnvelope.level(voice.envelopeTime, 0.0f, false, 1.0f).level;
+    voice.releaseLevelProc = procEnvelope.level(voice.envelopeTime, 0.0f, false, 1.0f).level;
+}
+
+void SynthEngine::noteOff(int note, int deltaFrames) {
+    for (int i = 0; i < voiceCount_; ++i) {
+        if (voices_[i]->note == note && !voices_[i]->releaseRequested) {
+            requestRelease(*voices_[i], deltaFrames);
+        }
+    }
+}
+
+void SynthEngine::holdNote(int note) {
+    for (int i = 0; i < voiceCount_; ++i) {
+        Voice& voice = *voices_[i];
+        if (voice.note == note && !voice.releaseRequested) {
+            if (heldCount_ < kMaxHeld) {
+                held_[heldCount_++] = &voice;
+            } else {
+                requestRelease(voice, 0);  // no room to hold it: let it go now
+            }
+            return;
+        }
+    }
+}
+
+void SynthEngine::setSustain(bool on) {
+    sustain_ = on;
+    if (!on) {
+        releaseHeldNotes();
+    }
+}
+
+void SynthEngine::releaseHeldNotes() {
+    for (int h = 0; h < heldCount_; ++h) {
+        if (held_[h]) {
+            requestRelease(*held_[h], 0);
+            held_[h] = nullptr;
+        }
+    }
+    heldCount_ = 0;
+}
+
+void SynthEngine::allNotesOff(int deltaFrames) {
+    for (int i = 0; i < voiceCount_; ++i) {
+        requestRelease(*voices_[i], deltaFrames);
+    }
+}
+
+void SynthEngine::setPitchBend(float value) {
+    pitchBend_ = value;
+    for (int i = 0; i < voiceCount_; ++i) {
+        voices_[i]->pitchBend = value;
+    }
+}
+
+void SynthEngine::setController(int controller, float value) {
+    if (controller != kModWheel) {
+        return;
+    }
+    for (int i = 0; i < voiceCount_; ++i) {
+        voices_[i]->modWheel = value;
+    }
+}
+
+// ---- rendering ------------------------------------------------------------------------------
+
+void SynthEngine::render(float* left, float* right, const RenderContext& context) {
+    for (int i = 0; i < voiceCount_;) {
+        if (voices_[i]->finished) {
+            removeVoiceAt(i);
+        } else {
+            ++i;
+        }
+    }
+    if (!waveBank_) {
+        return;
+    }
+    for (int i = 0; i < voiceCount_; ++i) {
+        Voice& voice = *voices_[i];
+        if (voice.startDelay > context.frames) {
+            voice.startDelay -= context.frames;
+            continue;
+        }
+        const bool ended = runPeriod(voice, voice.startDelay, context.frames, left, right, context);
+        voice.startDelay = 0;
+        if (ended) {
+            voice.finished = true;
+        }
+    }
 }
 
 }  // namespace vnx

@@ -6,12 +6,17 @@
 #include "common/CurveTable.h"
 #include "common/Numeric.h"
 #include "common/Timing.h"
+#include "engine/PitchLfo.h"
 #include "plugin/SynthPlugin.h"
 
 namespace vnx {
 
 namespace {
 
+constexpr int kPitchModRate = 12;
+constexpr int kPitchModDepth = 13;
+constexpr int kPortamento = 24;
+constexpr int kVolume = 63;
 constexpr float kFadeStep = 0.025f;  // 40 ticks, 400 ms, from silence to full level
 constexpr float kBassBoostHz = 400.0f;
 constexpr float kDcBlockerRadians = 502.6548245744f;  // 160π: a high-pass near 80 Hz
@@ -67,11 +72,16 @@ void SynthPlugin::processBlock(float** outputs, VstInt32 sampleFrames) {
             }
         }
         const VstInt32 len = std::min(sampleFrames - pos, period);
-        const float glide = clampFinite(params_.engineInput(24), 0.0f, 1.0f);
-        zoneValueSmoothed_.store(zoneGlide_.step(zoneValue_.load(std::memory_order_relaxed), glide),
-                                 std::memory_order_relaxed);
+        const int64_t tickCount = tickCountFor(sampleClock_, period);
+        const float lfo = pitchLfo(tickCount, params_.engineInput(kPitchModRate), params_.engineInput(kPitchModDepth));
+        const float glide = clampFinite(params_.engineInput(kPortamento), 0.0f, 1.0f);
+        const float zone = zoneGlide_.step(keyZone_.zoneValue.load(std::memory_order_relaxed), glide);
+        zoneValueSmoothed_.store(zone, std::memory_order_relaxed);
+        const RenderContext context{len, pos, static_cast<int32_t>(dspRate), dspRate, lfo, zone};
+        engine_.render(left, right, context);
+
         const float fadeGain = fade < 1.0f ? curveOf(fade) : 1.0f;
-        const float masterGain = params_.engineInput(63);
+        const float masterGain = params_.engineInput(kVolume);
 
         // Per-sample chain.
         for (VstInt32 i = pos; i < pos + len; ++i) {

@@ -22,7 +22,8 @@ void copyString(char* text, const char* value) {
 
 }  // namespace
 
-SynthPlugin::SynthPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParameters) {
+SynthPlugin::SynthPlugin(audioMasterCallback audioMaster)
+    : AudioEffectX(audioMaster, kNumPrograms, kNumParameters), engine_(params_, keyZone_, denormal_) {
     // The engine and the empty bank are members; what follows runs in the order that later
     // steps rely on (the bank before the first program change, the evolution state last).
     const ParameterValues init = initProgramValues();
@@ -54,8 +55,11 @@ SynthPlugin::SynthPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMa
     suspended_.store(true, std::memory_order_relaxed);
     programSelector_.store(0.0f, std::memory_order_relaxed);
 
+    engine_.setWaveBank(sharedWaveBank(joinPath(installPath, "Varnoxel.dlx")));
+
     zoneValueSmoothed_.store(1.0f, std::memory_order_relaxed);
-    zoneValue_.store(1.0f, std::memory_order_relaxed);
+    keyZone_.zoneValue.store(1.0f, std::memory_order_relaxed);
+    keyZone_.splitKey = 35;
     zoneGlide_ = ZoneGlide{};
     programFade_.store(0.0f, std::memory_order_relaxed);
 
@@ -180,7 +184,7 @@ void SynthPlugin::applyProgramValues(VstInt32 index) {
         return;
     }
     zoneValueSmoothed_.store(1.0f, std::memory_order_relaxed);
-    zoneValue_.store(1.0f, std::memory_order_relaxed);
+    keyZone_.zoneValue.store(1.0f, std::memory_order_relaxed);
     programSelector_.store(static_cast<float>(index) / kNumPrograms, std::memory_order_relaxed);
     AudioEffect::setProgram(index);
     const Program& selected = bank_[index];

@@ -74,7 +74,8 @@ public:
     SynthEngine& engine() { return engine_; }
     float programSelector() const { return programSelector_.load(std::memory_order_relaxed); }
     float programFade() const { return programFade_.load(std::memory_order_relaxed); }
-    float zoneValue() const { return zoneValue_.load(std::memory_order_relaxed); }
+    float zoneValue() const { return keyZone_.zoneValue.load(std::memory_order_relaxed); }
+    int32_t splitKey() const { return keyZone_.splitKey; }
     float zoneValueSmoothed() const { return zoneValueSmoothed_.load(std::memory_order_relaxed); }
     int32_t delayLength(int channel) const { return delayLength_[channel].load(std::memory_order_relaxed); }
     bool isSuspended() const { return suspended_.load(std::memory_order_relaxed); }
@@ -82,6 +83,8 @@ public:
     // The rate the last audio block ran at (the construction rate before the first block).
     float currentSampleRate() const { return currentSampleRate_.load(std::memory_order_relaxed); }
     int64_t sampleClock() const { return sampleClock_; }
+    // Lets a test start the clock anywhere, e.g. just before a 32-bit counter would wrap.
+    void setSampleClockForTest(int64_t clock) { sampleClock_ = clock; }
 
 protected:
     // Loads a bank file by full path into all 256 programs; false leaves the bank untouched.
@@ -89,11 +92,14 @@ protected:
 
 private:
     void processBlock(float** outputs, VstInt32 sampleFrames);
+    void handleMidi(const unsigned char* data, VstInt32 deltaFrames);
     void applyEngineState(const ParameterSpec& spec, float value);
     Program& currentProgram() { return bank_[getProgram()]; }
 
     ProgramBank bank_;
     ParameterState params_;
+    KeyZone keyZone_;
+    DenormalOffset denormal_;  // audio thread only
     SynthEngine engine_;
     PatchEvolution evolution_;
     Random15 random_;
@@ -103,13 +109,11 @@ private:
     std::atomic<float> currentSampleRate_{44100.0f};
     std::atomic<float> programSelector_{0.0f};
     std::atomic<float> programFade_{0.0f};
-    std::atomic<float> zoneValue_{1.0f};
     std::atomic<float> zoneValueSmoothed_{1.0f};
     std::array<std::atomic<int32_t>, 2> delayLength_{};
 
     // Audio thread only.
     int64_t sampleClock_ = 0;
-    DenormalOffset denormal_;
     ZoneGlide zoneGlide_;
     std::array<BassBoost, 2> bassBoost_{};
     std::array<DcBlocker, 2> dcBlocker_{};

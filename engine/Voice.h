@@ -1,0 +1,43 @@
+// One sounding note: a plain record in the engine's fixed pool. Audio thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Oscillator.h"
+
+namespace vnx {
+
+struct Voice {
+    int32_t note = 0;
+    int32_t velocity = 0;  // 1..127
+    float pitchBend = 0.0f;  // semitones
+    float modWheel = 0.0f;   // 0..1
+    int32_t startDelay = 0;     // frames to wait before sounding
+    int32_t releaseDelay = -1;  // frames from the period start to the release; -1 until requested
+    bool releaseRequested = false;
+    bool releasing = false;
+    bool finished = false;
+    float envelopeTime = 0.0f;  // envelope steps of 10 ms
+    float releaseStartTime = 0.0f;
+    float releaseLevelAmp = 0.0f;
+    float releaseLevelFilter = 0.0f;
+    float releaseLevelProc = 0.0f;
+
+    Oscillator oscillators[3];
+    float lastPitch = 0.0f;
+    float vibratoCycleStart = 0.0f;
+    float vibratoSmooth1 = 0.0f;
+    float vibratoSmooth2 = 0.0f;
+    float ampSmooth = 0.0f;
+
+    // A fresh voice for a note-on; every stage state back at its start.
+    void start(int32_t newNote, int32_t newVelocity, int32_t delayFrames, float bend) {
+        *this = Voice{};
+        note = newNote;
+        velocity = newVelocity;
+        startDelay = delayFrames;
+        pitchBend = bend;
+    }
+};
+
+}  // namespace vnx

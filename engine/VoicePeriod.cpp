@@ -1,0 +1,112 @@
+// One control period of one voice: control values once, then the per-frame loop. Audio thread.
+#include <algorithm>
+#include <cmath>
+
+#include "common/Numeric.h"
+#include "engine/SynthEngine.h"
+
+namespace vnx {
+
+namespace {
+
+constexpr int kAmpVelocity = 37;
+constexpr int kPitchModRate = 12;
+constexpr int kFirstOscillatorParameter = 0;
+
+}  // namespace
+
+void SynthEngine::computePitchRatios(Voice& voice, const RenderContext& context, float procPitch) {
+    const float rate = std::clamp(finiteOrZero(params_.engineInput(kPitchModRate)), 0.01f, 0.99f);
+    const float period = (1.0f - rate) * static_cast<float>(context.sampleRateInt) / 1000.0f;  // steps
+    const float t = voice.envelopeTime;
+    for (int k = 0; k < 3; ++k) {
+        Oscillator& osc = voice.oscillators[k];
+        // Vibrato: a triangle over the period, smoothed twice; scaled by the mod wheel below.
+        if (voice.vibratoCycleStart + period < t) {
+            voice.vibratoCycleStart = t;
+        }
+        const float u = t - voice.vibratoCycleStart;
+        const float h = period / 2.0f;
+        const float triangle = u < h ? u / h - 0.5f : 1.0f - (u - h) / h - 0.5f;
+        voice.vibratoSmooth1 = 0.3f * triangle + 0.7f * voice.vibratoSmooth1;
+        voice.vibratoSmooth2 = 0.3f * voice.vibratoSmooth1 + 0.7f * voice.vibratoSmooth2;
+
+        float pitch = voice.pitchBend + osc.semitoneOffset + context.pitchLfo;
+        if (k < 2) {
+            pitch += procPitch;
+        }
+        const float x = std::trunc(osc.zoneOffset) + pitch + 2.0f * voice.vibratoSmooth2 * voice.modWheel;
+        osc.ratio = std::exp2(x / 12.0f) * static_cast<float>(kWaveRate) / context.sampleRate;
+        // Keep the phase continuous: re-derive the step count from where the oscillator stands.
+        if (pitch != voice.lastPitch || voice.modWheel > 0.0f) {
+            const float steps = std::trunc(osc.position / osc.ratio);
+            osc.stepCount = static_cast<int64_t>(steps);
+            if (osc.stepCount != 0) {
+                osc.ratio = osc.position / static_cast<float>(osc.stepCount);
+            }
+        }
+        voice.lastPitch = pitch;
+    }
+}
+
+bool SynthEngine::runPeriod(Voice& voice, int32_t start, int32_t end, float* left, float* right,
+                            const RenderContext& context) {
+    const int32_t frames = end - start;
+    const float velocityAmount = clampFinite(params_.engineInput(kAmpVelocity), 0.0f, 1.0f);
+    const float velocityGain = (1.0f - velocityAmount) + velocityAmount * static_cast<float>(voice.velocity) / 127.0f;
+
+    // Oscillator setup from the current parameter values.
+    float fine[3];
+    for (int k = 0; k < 3; ++k) {
+        const int base = kFirstOscillatorParameter + 4 * k;
+        const OscillatorParams p{params_.currentValue(base), params_.currentValue(base + 1),
+                                 params_.currentValue(base + 2), params_.currentValue(base + 3)};
+        voice.oscillators[k].setup(*waveBank_, voice.note, p);
+        fine[k] = p.fine;
+    }
+    separateFineTunings(voice.oscillators, fine);
+
+    // Envelopes in their fixed order: proc, amplitude, filter.
+    const EnvelopeLevel proc =
+        procEnvelope.level(voice.envelopeTime, voice.releaseStartTime, voice.releasing, voice.releaseLevelProc);
+    (void)proc;
+    const float procPitch = 0.0f;
+    computePitchRatios(voice, context, procPitch);
+    const EnvelopeLevel amp =
+        ampEnvelope.level(voice.envelopeTime, voice.releaseStartTime, voice.releasing, voice.releaseLevelAmp);
+    const float ampTarget = amp.level * velocityGain;
+    const EnvelopeLevel filter =
+        filterEnvelope.level(voice.envelopeTime, voice.releaseStartTime, voice.releasing, voice.releaseLevelFilter);
+    (void)filter;
+
+    Oscillator* osc = voice.oscillators;
+    float ampSmooth = voice.ampSmooth;
+    for (int32_t i = start; i < end; ++i) {
+        denormal_.flip();
+        ampSmooth = 0.1f * ampTarget + 0.9f * ampSmooth;
+        const float o1 = osc[0].read();
+        const float o2 = osc[1].read();
+        const float o3 = osc[2].read();
+        const float mix = (o1 + o2) / 8.0f + o3 / 8.0f;
+        const float out = mix * ampSmooth;
+        left[context.offset + i] += out;
+        right[context.offset + i] += out;
+        osc[0].advance(ampSmooth);
+        osc[1].advance(ampSmooth);
+        osc[2].advance(ampSmooth);
+    }
+    voice.ampSmooth = ampSmooth;
+
+    voice.envelopeTime += static_cast<float>(frames) * 100.0f / static_cast<float>(context.sampleRateInt);
+    if (voice.releaseRequested) {
+        voice.releaseDelay = std::max(voice.releaseDelay - frames, 0);
+        if (voice.releaseDelay < 1 && !voice.releasing) {
+            voice.releasing = true;
+            voice.releaseDelay = 0;
+            voice.releaseStartTime = voice.envelopeTime;
+        }
+    }
+    return amp.ended;
+}
+
+}  // namespace vnx
