@@ -65,8 +65,9 @@ VstInt32 SynthPlugin::processEvents(VstEvents* events) {
     if (!events) {
         return 1;
     }
+    VstEvent* const* entries = events->events;  // numEvents of them, past the declared two
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
-        const VstEvent* event = events->events[i];
+        const VstEvent* event = entries[i];
         if (!event || event->type != kVstMidiType) {
             continue;
         }

@@ -195,7 +195,16 @@ struct VstEvent {
 struct VstEvents {
     VstInt32 numEvents;
     VstIntPtr reserved;
-    VstEvent* events[2];  // numEvents entries in fact
+    VstEvent* events[2];  // numEvents entries in fact: read them through a pointer, not the array
+};
+
+// A list with room for N events, laid out as VstEvents, for code that builds one.
+template <int N>
+struct VstEventList {
+    VstInt32 numEvents = 0;
+    VstIntPtr reserved = 0;
+    VstEvent* events[N] = {};
+    VstEvents* get() { return reinterpret_cast<VstEvents*>(this); }
 };
 
 struct VstMidiEvent {

@@ -28,7 +28,8 @@ TEST_F(ThreadStress, AutomationAndProgramChangesWhileRendering) {
         std::vector<float> left(256), right(256);
         float* outputs[] = {left.data(), right.data()};
         VstMidiEvent events[3]{};
-        VstEvents* list = reinterpret_cast<VstEvents*>(new char[sizeof(VstEvents) + 3 * sizeof(VstEvent*)]);
+        VstEventList<3> storage;
+        VstEvents* list = storage.get();
         for (int block = 0; !stop.load() && block < 4000; ++block) {
             const unsigned char messages[3][3] = {{0x90, static_cast<unsigned char>(40 + block % 40), 100},
                                                   {0x80, static_cast<unsigned char>(40 + (block + 20) % 40), 0},
@@ -39,7 +40,7 @@ TEST_F(ThreadStress, AutomationAndProgramChangesWhileRendering) {
                 events[i].byteSize = sizeof(VstMidiEvent);
                 events[i].deltaFrames = i * 50;
                 std::memcpy(events[i].midiData, messages[i], 3);
-                list->events[i] = reinterpret_cast<VstEvent*>(&events[i]);
+                storage.events[i] = reinterpret_cast<VstEvent*>(&events[i]);
             }
             list->numEvents = (block % 16 == 0) ? 3 : 2;
             e->dispatcher(e, effProcessEvents, 0, 0, list, 0.0f);
@@ -50,7 +51,6 @@ TEST_F(ThreadStress, AutomationAndProgramChangesWhileRendering) {
                 }
             }
         }
-        delete[] reinterpret_cast<char*>(list);
     });
 
     std::mt19937 random(7);

@@ -1,0 +1,225 @@
+// Notes, the key zone, the sustain pedal and the voice lifecycle, played through MIDI.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tests/support/PluginFixture.h"
+#include "tests/support/PluginRunner.h"
+
+namespace vnx::test {
+namespace {
+
+class Voices : public PluginFixture {
+protected:
+    Voices() : runner(*plugin) {
+        setSinePatch(runner);
+        runner.render(441 * 41, 441);  // past the fade-in that follows construction
+    }
+    const SynthEngine& engine() { return plugin->engine(); }
+    PluginRunner runner;
+};
+
+TEST_F(Voices, KeyZoneNotesSetTheZoneAndMoveTheSplitDownByOctaves) {
+    const struct {
+        int note;
+        int splitKey;
+        float zoneValue;
+        int voices;
+    } steps[] = {
+        {35, 35, 1.0f, 0}, {24, 35, 0.0f, 0},       {36, 35, 0.0f, 1},
+        {10, 23, -2.0f / 11.0f, 1}, {10, 11, 10.0f / 11.0f, 1}, {23, 11, 10.0f / 11.0f, 2},
+    };
+    for (const auto& step : steps) {
+        runner.noteOn(step.note);
+        runner.deliver();
+        EXPECT_EQ(plugin->splitKey(), step.splitKey) << "note " << step.note;
+        EXPECT_FLOAT_EQ(plugin->zoneValue(), step.zoneValue) << "note " << step.note;
+        EXPECT_EQ(engine().voiceCount(), step.voices) << "note " << step.note;
+    }
+    dispatch(effSetProgram, 0, 1);
+    EXPECT_EQ(plugin->zoneValue(), 1.0f);
+    EXPECT_EQ(plugin->splitKey(), 11);  // never reset
+}
+
+TEST_F(Voices, OneNoteOffReleasesEveryVoiceOfItsKey) {
+    runner.noteOn(60);
+    runner.noteOn(60);
+    runner.noteOn(62);
+    runner.block(441);
+    ASSERT_EQ(engine().voiceCount(), 3);
+    runner.midi(0x90, 60, 0);  // velocity 0 is a note-off
+    runner.deliver();
+    EXPECT_TRUE(engine().voice(0).releaseRequested);
+    EXPECT_TRUE(engine().voice(1).releaseRequested);
+    EXPECT_FALSE(engine().voice(2).releaseRequested);
+}
+
+TEST_F(Voices, SustainPedalHoldsNotesUntilItIsReleased) {
+    runner.noteOn(60);
+    runner.midi(0xB0, 64, 1);  // any non-zero value is pedal down
+    runner.noteOff(60);
+    runner.block(441);
+    ASSERT_EQ(engine().voiceCount(), 1);
+    EXPECT_FALSE(engine().voice(0).releaseRequested);
+    runner.midi(0xBF, 64, 0);  // channel 16 acts like channel 1
+    runner.deliver();
+    EXPECT_TRUE(engine().voice(0).releaseRequested);
+    EXPECT_EQ(engine().voice(0).releaseDelay, 0);
+}
+
+TEST_F(Voices, ReleaseStartsAtTheEndOfThePeriodWhereTheDelayRunsOut) {
+    const struct {
+        int delta;
+        int periodsUntilRelease;
+    } cases[] = {{300, 1}, {440, 1}, {441, 1}, {500, 2}, {900, 3}};
+    for (const auto& c : cases) {
+        runner.midi(0xB0, 123, 0);  // all notes off from the previous case
+        runner.render(441 * 60, 441);
+        runner.noteOn(60);
+        runner.block(441);
+        const int last = engine().voiceCount() - 1;
+        runner.noteOff(60, c.delta);
+        for (int period = 1; period <= c.periodsUntilRelease; ++period) {
+            EXPECT_FALSE(engine().voice(last).releasing) << c.delta << " period " << period;
+            runner.block(441);
+        }
+        EXPECT_TRUE(engine().voice(last).releasing) << c.delta;
+        EXPECT_FLOAT_EQ(engine().voice(last).releaseStartTime, engine().voice(last).envelopeTime);
+    }
+}
+
+TEST_F(Voices, AStartDelayLongerThanAPeriodStartsInALaterPeriod) {
+    runner.noteOn(57, 100, 1000);
+    const Stereo out = runner.block(2000);
+    const float before = *std::max_element(out.left.begin(), out.left.begin() + 1000,
+                                           [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    EXPECT_LT(std::fabs(before), 1e-9f);
+    EXPECT_GT(rms(out.left, 1000, 2000), 1e-3);
+    EXPECT_EQ(engine().voice(0).startDelay, 0);
+}
+
+TEST_F(Voices, ReleaseFallsFromTheCapturedLevel) {
+    // Attack of 6 steps: a note released before its first period captured level 0.
+    runner.set({{59, 0.6f}});
+    runner.noteOn(60);
+    runner.noteOff(60);
+    EXPECT_LT(rms(runner.render(44100).left), 1e-12);  // only the anti-denormal offset
+
+    // Instant attack: the same pair sounds through its release.
+    runner.set({{59, 0.0f}, {62, 0.8f}});
+    runner.noteOn(60);
+    runner.noteOff(60);
+    EXPECT_GT(rms(runner.render(44100).left), 1e-3);
+
+    // Released during the attack: the level at the note-off is the start of the release.
+    runner.set({{59, 0.9f}});
+    runner.noteOn(64);
+    runner.render(441 * 100, 441);  // one second into a 4.19 s attack
+    const int last = engine().voiceCount() - 1;
+    runner.noteOff(64);
+    runner.deliver();
+    EXPECT_NEAR(engine().voice(last).releaseLevelAmp, 100.0f / 419.0f, 1e-3f);
+}
+
+TEST_F(Voices, AVoiceEndsFiveStepsAfterItsReleaseShape) {
+    runner.set({{62, 0.75f}});  // 38 release steps
+    runner.noteOn(60);
+    runner.block(441);
+    runner.noteOff(60);
+    runner.block(441);  // release starts at the end of this period
+    int periods = 0;
+    while (engine().voiceCount() > 0 && periods < 100) {
+        runner.block(441);
+        ++periods;
+    }
+    EXPECT_EQ(periods, 38 + 5 + 2);  // flagged in the 44th period, removed at the next render
+}
+
+TEST_F(Voices, ZeroSustainEndsAHeldNoteAfterAttackAndDecay) {
+    runner.set({{61, 0.0f}, {60, 0.75f}});  // 38 decay steps, no sustain
+    runner.noteOn(60);
+    runner.render(441 * 38, 441);
+    EXPECT_EQ(engine().voiceCount(), 1);
+    runner.render(441 * 3, 441);
+    EXPECT_EQ(engine().voiceCount(), 0);
+}
+
+TEST_F(Voices, ControllerAndBendReachTheRightVoices) {
+    runner.noteOn(60);
+    runner.midi(0xB0, 1, 127);
+    runner.midi(0xE0, 0x00, 0x40);
+    runner.noteOn(62);
+    runner.midi(0xB0, 7, 0);   // volume: ignored
+    runner.midi(0xB0, 10, 0);  // pan: ignored
+    runner.deliver();
+    EXPECT_FLOAT_EQ(engine().voice(0).modWheel, 1.0f);
+    EXPECT_FLOAT_EQ(engine().voice(1).modWheel, 0.0f);
+    EXPECT_NEAR(engine().voice(0).pitchBend, 0.000061f, 1e-6f);
+    EXPECT_NEAR(engine().voice(1).pitchBend, 0.000061f, 1e-6f);
+    runner.midi(0xE0, 0x7F, 0x7F);
+    runner.deliver();
+    EXPECT_FLOAT_EQ(engine().voice(0).pitchBend, 1.0f);
+    runner.midi(0xB0, 123, 0);
+    runner.deliver();
+    EXPECT_TRUE(engine().voice(0).releaseRequested && engine().voice(1).releaseRequested);
+}
+
+TEST_F(Voices, MidiProgramChangesFoldOntoTheFirst64Programs) {
+    const struct {
+        int message;
+        int program;
+    } cases[] = {{70, 6}, {63, 63}, {64, 0}, {127, 63}, {5, 5}};
+    for (const auto& c : cases) {
+        runner.midi(0xC3, static_cast<unsigned char>(c.message), 0);
+        runner.deliver();
+        EXPECT_EQ(dispatch(effGetProgram), c.program) << c.message;
+    }
+}
+
+TEST_F(Voices, NonMidiEventsInTheListAreSkipped) {
+    VstMidiEvent on1{}, on2{};
+    VstEvent sysex{};
+    for (VstMidiEvent* e : {&on1, &on2}) {
+        e->type = kVstMidiType;
+        e->byteSize = sizeof(VstMidiEvent);
+        e->midiData[0] = static_cast<char>(0x90);
+        e->midiData[2] = 100;
+    }
+    on1.midiData[1] = 60;
+    on2.midiData[1] = 64;
+    sysex.type = kVstSysExType;
+    VstEventList<3> events;
+    events.numEvents = 3;
+    events.events[0] = reinterpret_cast<VstEvent*>(&on1);
+    events.events[1] = &sysex;
+    events.events[2] = reinterpret_cast<VstEvent*>(&on2);
+    VstEvents* list = events.get();
+    EXPECT_EQ(dispatch(effProcessEvents, 0, 0, list), 1);
+    EXPECT_EQ(engine().voiceCount(), 2);
+    list->numEvents = 0;
+    EXPECT_EQ(dispatch(effProcessEvents, 0, 0, list), 1);
+}
+
+TEST_F(Voices, AFullPoolTakesTheOldestReleasedVoiceElseTheOldest) {
+    for (int i = 0; i < 128; ++i) {
+        runner.noteOn(40 + i % 80);
+    }
+    runner.deliver();
+    runner.noteOff(90);  // the 51st voice, the only one of its key
+    runner.noteOn(100, 99);
+    runner.deliver();
+    ASSERT_EQ(engine().voiceCount(), 128);
+    EXPECT_EQ(engine().voice(127).note, 100);
+    for (int i = 0; i < 127; ++i) {
+        EXPECT_NE(engine().voice(i).note, 90);
+    }
+    runner.noteOn(101);
+    runner.deliver();
+    EXPECT_EQ(engine().voiceCount(), 128);
+    EXPECT_EQ(engine().voice(0).note, 41);  // note 40, the oldest, was taken
+    EXPECT_EQ(engine().voice(127).note, 101);
+}
+
+}  // namespace
+}  // namespace vnx::test
