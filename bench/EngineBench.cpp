@@ -1,0 +1,121 @@
+// Cost of the voices and of the block loop: CPU time per voice-second and the realtime factor
+// of a full pool, at 48 kHz in blocks of 512.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "plugin/SynthPluginEdit.h"
+
+namespace {
+
+constexpr float kRate = 48000.0f;
+constexpr int kBlock = 512;
+constexpr int kBlocksPerSecond = 94;  // 48128 frames, about one second
+
+VstIntPtr host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// Points the plug-in at the freshly built installation folder, away from the user's settings.
+void useBuildInstallation() {
+    static const bool done = [] {
+        const std::filesystem::path config = std::filesystem::temp_directory_path() / "vnx-bench-config";
+        std::filesystem::create_directories(config / "QRT");
+        std::ofstream(config / "QRT" / "Varnoxel.ini") << "InstallPath=" VARNOXEL_OUT_DIR "\n";
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        return true;
+    }();
+    (void)done;
+}
+
+class Session {
+public:
+    explicit Session(float shape) : plugin_(std::make_unique<vnx::SynthPluginEdit>(&host)) {
+        plugin_->dispatcher(effSetSampleRate, 0, 0, nullptr, kRate);
+        const std::pair<int, float> patch[] = {{0, shape}, {3, 0.8f}, {4, shape}, {5, 0.5f}, {7, 0.6f},
+                                               {8, shape}, {9, 0.25f}, {11, 0.5f}, {12, 0.4f}, {13, 0.7f},
+                                               {59, 0.3f}, {61, 0.8f}, {62, 0.6f}, {63, 0.3f}};
+        for (const auto& [index, value] : patch) {
+            plugin_->setParameter(index, value);
+        }
+    }
+
+    void play(int voices) {
+        std::vector<VstMidiEvent> events(static_cast<size_t>(voices));
+        auto list = std::make_unique<VstEventList<128>>();
+        for (int i = 0; i < voices; ++i) {
+            events[i].type = kVstMidiType;
+            events[i].byteSize = sizeof(VstMidiEvent);
+            events[i].midiData[0] = static_cast<char>(0x90);
+            events[i].midiData[1] = static_cast<char>(36 + i % 90);
+            events[i].midiData[2] = 100;
+            list->events[i] = reinterpret_cast<VstEvent*>(&events[i]);
+        }
+        list->numEvents = voices;
+        plugin_->processEvents(list->get());
+    }
+
+    void render(int blocks) {
+        for (int b = 0; b < blocks; ++b) {
+            plugin_->processReplacing(nullptr, outputs_, kBlock);
+        }
+        benchmark::DoNotOptimize(left_[0]);
+    }
+
+    vnx::SynthPlugin& plugin() { return *plugin_; }
+
+private:
+    std::unique_ptr<vnx::SynthPluginEdit> plugin_;
+    float left_[kBlock] = {};
+    float right_[kBlock] = {};
+    float* outputs_[2] = {left_, right_};
+};
+
+void voices(benchmark::State& state, float shape) {
+    useBuildInstallation();
+    const int count = static_cast<int>(state.range(0));
+    Session session(shape);
+    session.play(count);
+    session.render(10);
+    for (auto _ : state) {
+        session.render(kBlocksPerSecond);
+    }
+    const double seconds = static_cast<double>(kBlocksPerSecond) * kBlock / kRate;
+    state.counters["realtime_factor"] = benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["cpu_s_per_voice_s"] = benchmark::Counter(
+        seconds * count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void SineVoices(benchmark::State& state) {
+    voices(state, 0.0f);
+}
+void RecordedWaveVoices(benchmark::State& state) {
+    voices(state, 0.7f);
+}
+BENCHMARK(SineVoices)->Arg(1)->Arg(16)->Arg(128)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecordedWaveVoices)->Arg(1)->Arg(16)->Arg(128)->Unit(benchmark::kMillisecond);
+
+// A silent block long after the last voice ended, against one of a fresh instance: decaying
+// states must not slow down into denormal numbers.
+void SilentBlock(benchmark::State& state) {
+    useBuildInstallation();
+    Session session(0.7f);
+    if (state.range(0) == 1) {
+        session.play(32);
+        session.render(kBlocksPerSecond);
+        session.plugin().engine().allNotesOff(0);
+        session.render(kBlocksPerSecond * 30);
+    }
+    for (auto _ : state) {
+        session.render(1);
+    }
+}
+BENCHMARK(SilentBlock)->Arg(0)->Arg(1)->ArgNames({"after_30s"});
+
+}  // namespace
+
+BENCHMARK_MAIN();

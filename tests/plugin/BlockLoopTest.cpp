@@ -1,0 +1,112 @@
+// The audio block: control ticks, the program fade, master gain and the two process entries.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "common/CurveTable.h"
+#include "tests/support/PluginFixture.h"
+#include "tests/support/PluginRunner.h"
+
+namespace vnx::test {
+namespace {
+
+class BlockLoop : public PluginFixture {
+protected:
+    BlockLoop() : runner(*plugin) { setSinePatch(runner); }
+    PluginRunner runner;
+};
+
+TEST_F(BlockLoop, ABlockIsCutIntoTicksAndTheNextBlockStartsAFreshTick) {
+    runner.render(441 * 41, 441);
+    runner.noteOn(60);
+    runner.block(1000);  // ticks of 441, 441 and 118 frames
+    EXPECT_FLOAT_EQ(plugin->engine().voice(0).envelopeTime, 2.0f + 118.0f * 100.0f / 44100.0f);
+    runner.block(441);
+    EXPECT_FLOAT_EQ(plugin->engine().voice(0).envelopeTime, 3.0f + 118.0f * 100.0f / 44100.0f);
+    EXPECT_EQ(plugin->sampleClock(), 441 * 41 + 1441);
+
+    const int64_t clock = plugin->sampleClock();
+    Stereo empty = runner.block(0);
+    EXPECT_EQ(plugin->sampleClock(), clock);
+}
+
+TEST_F(BlockLoop, AProgramChangeFadesInOver40Ticks) {
+    // Two instances play the same note; one had its fade long before, the other just now.
+    FakeHost otherHost;
+    SynthPluginEdit faded(&FakeHost::callback);
+    PluginRunner fadedRunner(faded);
+    setSinePatch(fadedRunner);
+    runner.render(441 * 41, 441);
+    fadedRunner.render(441 * 41, 441);
+    faded.applyProgramValues(0);  // same values, no fade: then restart only the fade
+    faded.setProgram(0);
+    setSinePatch(fadedRunner);
+    setSinePatch(runner);
+
+    runner.noteOn(57);
+    fadedRunner.noteOn(57);
+    for (int tick = 1; tick <= 42; ++tick) {
+        const Stereo full = runner.block(441);
+        const Stereo part = fadedRunner.block(441);
+        const double ratio = rms(part.left, 200) / rms(full.left, 200);
+        const double expected = tick <= 40 ? curveOf(0.025f * static_cast<float>(tick)) : 1.0;
+        EXPECT_NEAR(ratio, expected, 0.02 * expected + 1e-6) << "tick " << tick;
+    }
+}
+
+TEST_F(BlockLoop, MasterGainScalesTheOutput) {
+    FakeHost otherHost;
+    SynthPluginEdit other(&FakeHost::callback);
+    PluginRunner otherRunner(other);
+    setSinePatch(otherRunner);
+    runner.set({{63, 0.5f}});
+    otherRunner.set({{63, 1.0f}});
+    runner.noteOn(57);
+    otherRunner.noteOn(57);
+    const Stereo half = runner.render(441 * 60, 441);
+    const Stereo full = otherRunner.render(441 * 60, 441);
+    EXPECT_NEAR(rms(full.left, 441 * 50) / rms(half.left, 441 * 50), 15.963632 / 0.245584, 1e-3);
+
+    runner.set({{63, 0.0f}});
+    const Stereo silent = runner.render(4410, 441);
+    for (float v : silent.left) {
+        ASSERT_EQ(v, 0.0f);
+    }
+}
+
+TEST_F(BlockLoop, ProcessAndProcessReplacingAreBitIdenticalAndOverwrite) {
+    FakeHost otherHost;
+    SynthPluginEdit other(&FakeHost::callback);
+    PluginRunner otherRunner(other);
+    setSinePatch(otherRunner);
+    for (int block = 0; block < 40; ++block) {
+        if (block % 7 == 0) {
+            runner.noteOn(50 + block, 90, block * 11);
+            otherRunner.noteOn(50 + block, 90, block * 11);
+        }
+        if (block % 9 == 4) {
+            runner.noteOff(50 + block - 4);
+            otherRunner.noteOff(50 + block - 4);
+        }
+        const Stereo a = runner.block(300, true);
+        const Stereo b = otherRunner.block(300, false);  // buffers start at 0.25 in both
+        ASSERT_EQ(a.left, b.left) << block;
+        ASSERT_EQ(a.right, b.right) << block;
+    }
+}
+
+TEST_F(BlockLoop, TheSampleClockRunsPastThe32BitRange) {
+    runner.set({{12, 0.8f}, {13, 1.0f}});  // pitch LFO on: its phase comes from the clock
+    plugin->setSampleClockForTest((int64_t{1} << 31) - 44100);
+    runner.noteOn(60);
+    const Stereo out = runner.render(44100 * 2, 512);
+    for (float v : out.left) {
+        ASSERT_TRUE(std::isfinite(v));
+    }
+    EXPECT_GT(rms(out.left, 44100 + 4410), 1e-3);  // still sounding after the wrap point
+    EXPECT_EQ(plugin->sampleClock(), (int64_t{1} << 31) + 44100);
+}
+
+}  // namespace
+}  // namespace vnx::test
