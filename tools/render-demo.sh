@@ -30,5 +30,11 @@ if [ -x "$build/bin/varnoxel-demo-picture" ]; then
 else
   cp "$work/spectrogram.png" "$png"
 fi
-sox -V1 "$wav" -n stat 2>&1 | grep -E "Length|Maximum amplitude|RMS +amplitude" || true
+stats=$(sox -V1 "$wav" -n stat 2>&1)
+echo "$stats" | grep -E "Length|Maximum amplitude|RMS +amplitude" || true
+rms=$(echo "$stats" | awk '/RMS +amplitude/ {print $3}')
+if ! awk -v r="$rms" 'BEGIN { exit !(r + 0 > 0.001) }'; then
+  echo "render-demo: the demo came out silent (RMS $rms)" >&2
+  exit 1
+fi
 echo "wrote $wav and $png"
