@@ -78,6 +78,7 @@ void SynthEngine::noteOn(int note, int velocity, int deltaFrames) {
         Voice* voice = takeVoice();
         voice->start(note, velocity, std::max(deltaFrames, 0), pitchBend_);
         voices_[voiceCount_++] = voice;
+        noise_.reset();
         return;
     }
     // At or below the split key a note sets the key-zone value; playing below the zone moves

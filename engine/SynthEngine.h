@@ -14,6 +14,7 @@
 #include "common/DenormalOffset.h"
 #include "engine/EnvelopeTable.h"
 #include "engine/KeyZone.h"
+#include "engine/NoiseRandom.h"
 #include "engine/Voice.h"
 #include "engine/WaveData.h"
 #include "params/ParameterState.h"
@@ -28,6 +29,7 @@ struct RenderContext {
     float sampleRate;         // Hz
     float pitchLfo;           // semitones
     float zoneValueSmoothed;  // key-zone controller after its glide
+    float filterBase;         // the filter LFO's cutoff base for this tick
 };
 
 class SynthEngine {
@@ -73,6 +75,7 @@ private:
     // envelope has ended.
     bool runPeriod(Voice& voice, int32_t start, int32_t end, float* left, float* right, const RenderContext& context);
     void computePitchRatios(Voice& voice, const RenderContext& context, float procPitch);
+    void setupOscillators(Voice& voice);
 
     const ParameterState& params_;
     KeyZone& keyZone_;
@@ -88,6 +91,7 @@ private:
     int heldCount_ = 0;
     float pitchBend_ = 0.0f;
     bool sustain_ = false;
+    NoiseRandom noise_;  // restarts from its seed with every new voice
 };
 
 }  // namespace vnx

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
+#include "engine/LadderFilter.h"
 #include "engine/Oscillator.h"
+#include "engine/ProcSection.h"
 
 namespace vnx {
 
@@ -29,6 +31,8 @@ struct Voice {
     float vibratoSmooth1 = 0.0f;
     float vibratoSmooth2 = 0.0f;
     float ampSmooth = 0.0f;
+    ProcState proc;
+    LadderFilter filter;
 
     // A fresh voice for a note-on; every stage state back at its start.
     void start(int32_t newNote, int32_t newVelocity, int32_t delayFrames, float bend) {

@@ -9,11 +9,32 @@ namespace vnx {
 
 namespace {
 
-constexpr int kAmpVelocity = 37;
+// Parameters the voices read.
 constexpr int kPitchModRate = 12;
-constexpr int kFirstOscillatorParameter = 0;
+constexpr int kFilterEnvAmount = 23;
+constexpr int kProcInvert = 30;
+constexpr int kFlangeFeedback = 35;
+constexpr int kAmpVelocity = 37;
+constexpr int kFilterBypass = 39;
+constexpr int kFilterHighPass = 44;
+constexpr int kFilterVelocity = 45;
+constexpr int kFilterResonance = 47;
+constexpr int kProcFunction = 57;
+constexpr int kProcAmount = 58;
 
 }  // namespace
+
+void SynthEngine::setupOscillators(Voice& voice) {
+    float fine[3];
+    for (int k = 0; k < 3; ++k) {
+        const int base = 4 * k;  // shape, coarse, fine, volume of oscillator k + 1
+        const OscillatorParams p{params_.currentValue(base), params_.currentValue(base + 1),
+                                 params_.currentValue(base + 2), params_.currentValue(base + 3)};
+        voice.oscillators[k].setup(*waveBank_, voice.note, p);
+        fine[k] = p.fine;
+    }
+    separateFineTunings(voice.oscillators, fine);
+}
 
 void SynthEngine::computePitchRatios(Voice& voice, const RenderContext& context, float procPitch) {
     const float rate = std::clamp(finiteOrZero(params_.engineInput(kPitchModRate)), 0.01f, 0.99f);
@@ -39,8 +60,7 @@ void SynthEngine::computePitchRatios(Voice& voice, const RenderContext& context,
         osc.ratio = std::exp2(x / 12.0f) * static_cast<float>(kWaveRate) / context.sampleRate;
         // Keep the phase continuous: re-derive the step count from where the oscillator stands.
         if (pitch != voice.lastPitch || voice.modWheel > 0.0f) {
-            const float steps = std::trunc(osc.position / osc.ratio);
-            osc.stepCount = static_cast<int64_t>(steps);
+            osc.stepCount = static_cast<int64_t>(std::trunc(osc.position / osc.ratio));
             if (osc.stepCount != 0) {
                 osc.ratio = osc.position / static_cast<float>(osc.stepCount);
             }
@@ -55,40 +75,50 @@ bool SynthEngine::runPeriod(Voice& voice, int32_t start, int32_t end, float* lef
     const float velocityAmount = clampFinite(params_.engineInput(kAmpVelocity), 0.0f, 1.0f);
     const float velocityGain = (1.0f - velocityAmount) + velocityAmount * static_cast<float>(voice.velocity) / 127.0f;
 
-    // Oscillator setup from the current parameter values.
-    float fine[3];
-    for (int k = 0; k < 3; ++k) {
-        const int base = kFirstOscillatorParameter + 4 * k;
-        const OscillatorParams p{params_.currentValue(base), params_.currentValue(base + 1),
-                                 params_.currentValue(base + 2), params_.currentValue(base + 3)};
-        voice.oscillators[k].setup(*waveBank_, voice.note, p);
-        fine[k] = p.fine;
-    }
-    separateFineTunings(voice.oscillators, fine);
+    setupOscillators(voice);
 
     // Envelopes in their fixed order: proc, amplitude, filter.
-    const EnvelopeLevel proc =
+    const EnvelopeLevel procLevel =
         procEnvelope.level(voice.envelopeTime, voice.releaseStartTime, voice.releasing, voice.releaseLevelProc);
-    (void)proc;
-    const float procPitch = 0.0f;
-    computePitchRatios(voice, context, procPitch);
+    const ProcInputs procInputs{procLevel.level,
+                                params_.currentValue(kProcAmount),
+                                params_.currentValue(kProcInvert),
+                                params_.currentValue(kProcFunction),
+                                params_.currentValue(kFlangeFeedback),
+                                context.zoneValueSmoothed,
+                                context.sampleRate};
+    const ProcPeriod proc = procSetup(voice.proc, procInputs, noise_);
+    for (int k = 0; k < 3; ++k) {
+        voice.oscillators[k].semitoneOffset += proc.semitones[k];
+    }
+    computePitchRatios(voice, context, proc.procPitch);
+
     const EnvelopeLevel amp =
         ampEnvelope.level(voice.envelopeTime, voice.releaseStartTime, voice.releasing, voice.releaseLevelAmp);
     const float ampTarget = amp.level * velocityGain;
-    const EnvelopeLevel filter =
+
+    const EnvelopeLevel filterLevel =
         filterEnvelope.level(voice.envelopeTime, voice.releaseStartTime, voice.releasing, voice.releaseLevelFilter);
-    (void)filter;
+    const LadderPeriod ladder = ladderPeriod(
+        context.filterBase, filterLevel.level, clampFinite(params_.engineInput(kFilterEnvAmount), 0.0f, 1.0f),
+        static_cast<float>(voice.velocity), clampFinite(params_.engineInput(kFilterVelocity), 0.0f, 1.0f),
+        clampFinite(params_.engineInput(kFilterResonance), 0.0f, 1.0f),
+        finiteOrZero(params_.engineInput(kFilterHighPass)), context.sampleRate);
+    const bool bypass = finiteOrZero(params_.currentValue(kFilterBypass)) != 0.0f;
 
     Oscillator* osc = voice.oscillators;
+    ProcFrame frame{0.0f, 0.0f, 0.0f, osc[0].ratio, osc[0].volume, osc[1].volume, 0.0f};
     float ampSmooth = voice.ampSmooth;
     for (int32_t i = start; i < end; ++i) {
-        denormal_.flip();
+        frame.d = denormal_.flip();
         ampSmooth = 0.1f * ampTarget + 0.9f * ampSmooth;
-        const float o1 = osc[0].read();
-        const float o2 = osc[1].read();
-        const float o3 = osc[2].read();
-        const float mix = (o1 + o2) / 8.0f + o3 / 8.0f;
-        const float out = mix * ampSmooth;
+        frame.o1 = osc[0].read();
+        frame.o2 = osc[1].read();
+        frame.o3 = osc[2].read();
+        float out = procApply(voice.proc, proc, frame, noise_) * ampSmooth;
+        if (!bypass) {
+            out = voice.filter.process(out, ladder, frame.d);
+        }
         left[context.offset + i] += out;
         right[context.offset + i] += out;
         osc[0].advance(ampSmooth);

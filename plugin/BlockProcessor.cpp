@@ -16,6 +16,9 @@ namespace {
 constexpr int kPitchModRate = 12;
 constexpr int kPitchModDepth = 13;
 constexpr int kPortamento = 24;
+constexpr int kFilterLfoRate = 42;
+constexpr int kFilterLfoDepth = 43;
+constexpr int kCutoff = 46;
 constexpr int kVolume = 63;
 constexpr float kFadeStep = 0.025f;  // 40 ticks, 400 ms, from silence to full level
 constexpr float kBassBoostHz = 400.0f;
@@ -77,7 +80,9 @@ void SynthPlugin::processBlock(float** outputs, VstInt32 sampleFrames) {
         const float glide = clampFinite(params_.engineInput(kPortamento), 0.0f, 1.0f);
         const float zone = zoneGlide_.step(keyZone_.zoneValue.load(std::memory_order_relaxed), glide);
         zoneValueSmoothed_.store(zone, std::memory_order_relaxed);
-        const RenderContext context{len, pos, static_cast<int32_t>(dspRate), dspRate, lfo, zone};
+        const float filterBase = filterLfo_.filterBase(tickCount, params_.engineInput(kFilterLfoRate),
+                                                       params_.engineInput(kFilterLfoDepth), params_.engineInput(kCutoff));
+        const RenderContext context{len, pos, static_cast<int32_t>(dspRate), dspRate, lfo, zone, filterBase};
         engine_.render(left, right, context);
 
         const float fadeGain = fade < 1.0f ? curveOf(fade) : 1.0f;

@@ -12,6 +12,7 @@
 
 #include "common/DenormalOffset.h"
 #include "common/Random15.h"
+#include "engine/LadderFilter.h"
 #include "engine/SynthEngine.h"
 #include "params/ParameterState.h"
 #include "params/PatchEvolution.h"
@@ -115,6 +116,7 @@ private:
     // Audio thread only.
     int64_t sampleClock_ = 0;
     ZoneGlide zoneGlide_;
+    FilterLfo filterLfo_;
     std::array<BassBoost, 2> bassBoost_{};
     std::array<DcBlocker, 2> dcBlocker_{};
 };

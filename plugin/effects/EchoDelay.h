@@ -1,0 +1,72 @@
+// One channel's echo: a buffer of delayCapacity samples with a write and a read position that
+// move together, so the echo time is their distance modulo the active length.
+//
+// Threads: requestLength() may be called from any thread (the host's parameter changes);
+// everything else belongs to the audio thread. A request is one atomic word (the latest length
+// and the largest clear count asked for since the audio thread last looked), taken whole by
+// applyPendingLength() at the start of a tick. The buffer itself is only ever touched by the
+// audio thread.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "params/EngineInput.h"
+#include "plugin/effects/EffectInputs.h"
+
+namespace vnx {
+
+// Samples in one echo buffer: one second at 48 kHz, whatever the sample rate.
+inline constexpr int32_t delayCapacity = kDelayCapacity;
+
+class EchoDelay {
+public:
+    // Any thread. Sets the length (limited to 0..delayCapacity samples) and asks for the first
+    // length samples of the buffer to be cleared. Requests that pile up before the audio thread
+    // takes them clear the largest of their counts, and the latest length wins. Lock-free.
+    void requestLength(int32_t length);
+
+    // Audio thread, at the start of every tick before any sample: takes a pending request,
+    // clears what it asks for and adopts its length. Request-then-tick gives exactly the result
+    // of clearing at request time.
+    void applyPendingLength();
+
+    // Audio thread, per sample. Returns mixed = mix·buffer[read] + (1 − mix)·x and stores
+    // d + x + mixed·feedback·0.75 (the feedback takes the dry part too). Then each position moves
+    // on by one, or returns to 0 when it is at or past activeLength − 1; activeLength is limited
+    // to 0..delayCapacity, so the positions stay inside the buffer whatever it is. mix and
+    // feedback are limited to 0..1 (loop gain at most 0.75); non-finite values count as 0.
+    float process(float x, float mix, float feedback, int32_t activeLength, float d) {
+        const float mu = limitInput(mix, 0.0f, 1.0f);
+        const float phi = limitInput(feedback, 0.0f, 1.0f);
+        const int32_t last = std::clamp(activeLength, 0, delayCapacity) - 1;
+        const float mixed = mu * buffer_[read_] + (1.0f - mu) * x;
+        buffer_[write_] = d + x + mixed * phi * 0.75f;
+        write_ = write_ >= last ? 0 : write_ + 1;
+        read_ = read_ >= last ? 0 : read_ + 1;
+        return mixed;
+    }
+
+    // Audio thread: the length adopted by the last applyPendingLength() (0 before any request).
+    int32_t length() const { return length_; }
+    int32_t writePosition() const { return write_; }
+    int32_t readPosition() const { return read_; }
+    // Audio thread; 0 ≤ index < delayCapacity.
+    float sample(int32_t index) const { return buffer_[index]; }
+
+private:
+    // The request word: length in the low 32 bits, samples to clear in the high 32 bits.
+    static constexpr uint64_t kLengthMask = 0xFFFF'FFFFu;
+    static_assert(std::atomic<uint64_t>::is_always_lock_free);
+
+    std::array<float, delayCapacity> buffer_{};
+    // Half a buffer apart at start: a full-length echo is heard half a second (at 48 kHz) later.
+    int32_t write_ = delayCapacity / 2;
+    int32_t read_ = 0;
+    int32_t length_ = 0;
+    std::atomic<uint64_t> request_{0};
+};
+
+}  // namespace vnx

@@ -1,0 +1,75 @@
+// A ring of 4096 samples written one slot per sample and read by a fractional head that moves at
+// its own rate: the pitch-shifting building block of the detuned copies and the chorus.
+// Audio thread only; no allocation, the ring lives inside the object.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "common/Numeric.h"
+#include "common/Sine16.h"
+#include "plugin/effects/EffectInputs.h"
+
+namespace vnx {
+
+// Linear interpolation from a towards b by f (0..1), always stepping down from the larger
+// endpoint: a + (b − a)·f, or a − (a − b)·f when a > b.
+inline float interpolateSamples(float a, float b, float f) {
+    return a > b ? a - (a - b) * f : a + (b - a) * f;
+}
+
+class ModDelayLine {
+public:
+    static constexpr int32_t kSize = 4096;
+    static constexpr int32_t kMask = kSize - 1;
+    // Read rates are limited to 0..2 (standing still to an octave up). The stages ask for 0.97 to
+    // 1.03; the limit only matters for nonsense inputs, and it is what keeps one wrap per sample
+    // enough to hold the read head inside the ring.
+    static constexpr float kMaxRate = 2.0f;
+
+    // One sample: stores d + x, moves the read head by rate (samples per sample; above 1 raises
+    // the pitch of the wet part) and returns d + (rate/2 + 1)·(x·(1 − mix) + wet·mix). The gain
+    // rate/2 + 1 (about 1.5) applies to the dry part too. mix is limited to 0..1; a non-finite
+    // mix or rate counts as 0.
+    float modDelayTick(float x, float mix, float rate, float d) {
+        const float r = limitInput(rate, 0.0f, kMaxRate);
+        const float m = limitInput(mix, 0.0f, 1.0f);
+
+        // Distance from the read head to the write head, folded to 0..2048, before both move.
+        const int32_t p = floorToInt(read_);
+        int32_t dist = write_ > p ? write_ - p : p - write_;
+        if (dist > kSize / 2) {
+            dist = kSize - dist;
+        }
+        ring_[write_] = d + x;
+        write_ = (write_ + 1) & kMask;
+        // read_ < 4096 and r ≤ 2, so one subtraction (exact at this magnitude) brings it back.
+        read_ += r;
+        if (read_ >= static_cast<float>(kSize)) {
+            read_ -= static_cast<float>(kSize);
+        }
+
+        // Two heads half a ring apart, cross-faded so that whichever passes the write head (where
+        // old and new material meet) is silent: w is 0 on the write head and 1 at 2048 slots.
+        const float w = static_cast<float>(sine16[dist / 2]) / 32767.0f;
+        const int32_t i = floorToInt(read_);
+        const float f = read_ - static_cast<float>(i);
+        const float a = interpolateSamples(ring_[i], ring_[(i + 1) & kMask], f);
+        const float b = interpolateSamples(ring_[(i + kSize / 2) & kMask], ring_[(i + kSize / 2 + 1) & kMask], f);
+        const float y = w * a + (1.0f - w) * b;
+        return d + (r / 2.0f + 1.0f) * (x * (1.0f - m) + y * m);
+    }
+
+    // Silences the ring; the heads keep their positions.
+    void clearRing() { ring_.fill(0.0f); }
+
+    int32_t writePosition() const { return write_; }  // 0..4095
+    float readPosition() const { return read_; }      // [0, 4096)
+
+private:
+    std::array<float, kSize> ring_{};
+    int32_t write_ = 0;
+    float read_ = 0.0f;
+};
+
+}  // namespace vnx
