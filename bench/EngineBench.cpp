@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "plugin/SynthPluginEdit.h"
@@ -32,9 +33,16 @@ void useBuildInstallation() {
     (void)done;
 }
 
+// Selector value of proc function n (1..34).
+float procSelector(int function) {
+    return (static_cast<float>(function) - 0.5f) / 33.1f;
+}
+
 class Session {
 public:
-    explicit Session(float shape) : plugin_(std::make_unique<vnx::SynthPluginEdit>(&host)) {
+    // Three oscillators of one shape; proc function 2 without modulation and no filter unless
+    // a function is given, which then runs at half modulation into the filter.
+    explicit Session(float shape, int procFunction = 0) : plugin_(std::make_unique<vnx::SynthPluginEdit>(&host)) {
         plugin_->dispatcher(effSetSampleRate, 0, 0, nullptr, kRate);
         const std::pair<int, float> patch[] = {{0, shape}, {3, 0.8f}, {4, shape}, {5, 0.5f}, {7, 0.6f},
                                                {8, shape}, {9, 0.25f}, {11, 0.5f}, {12, 0.4f}, {13, 0.7f},
@@ -42,6 +50,9 @@ public:
         for (const auto& [index, value] : patch) {
             plugin_->setParameter(index, value);
         }
+        plugin_->setParameter(57, procSelector(procFunction > 0 ? procFunction : 2));
+        plugin_->setParameter(58, procFunction > 0 ? 0.5f : 0.0f);
+        plugin_->setParameter(39, procFunction > 0 ? 0.0f : 1.0f);
     }
 
     void play(int voices) {
@@ -75,10 +86,10 @@ private:
     float* outputs_[2] = {left_, right_};
 };
 
-void voices(benchmark::State& state, float shape) {
+void voices(benchmark::State& state, float shape, int procFunction = 0) {
     useBuildInstallation();
-    const int count = static_cast<int>(state.range(0));
-    Session session(shape);
+    const int count = static_cast<int>(state.range(procFunction > 0 ? 1 : 0));
+    Session session(shape, procFunction);
     session.play(count);
     session.render(10);
     for (auto _ : state) {
@@ -98,6 +109,17 @@ void RecordedWaveVoices(benchmark::State& state) {
 }
 BENCHMARK(SineVoices)->Arg(1)->Arg(16)->Arg(128)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecordedWaveVoices)->Arg(1)->Arg(16)->Arg(128)->Unit(benchmark::kMillisecond);
+
+// 128 voices of each proc function, with the filter on.
+void ProcFunctionWithFilter(benchmark::State& state) {
+    const int function = static_cast<int>(state.range(0));
+    state.SetLabel("function " + std::to_string(function));
+    voices(state, 0.7f, function);
+}
+BENCHMARK(ProcFunctionWithFilter)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 34, 1), {128}})
+    ->ArgNames({"function", "voices"})
+    ->Unit(benchmark::kMillisecond);
 
 // A silent block long after the last voice ended, against one of a fresh instance: decaying
 // states must not slow down into denormal numbers.

@@ -13,6 +13,9 @@ public:
         return value_;
     }
 
+    // Hands back a value a loop kept flipping in a register.
+    void set(float value) { value_ = value; }
+
 private:
     float value_ = 1e-20f;
 };

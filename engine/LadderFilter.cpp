@@ -27,26 +27,6 @@ LadderPeriod ladderPeriod(float filterBase, float envelopeLevel, float envelopeA
     return p;
 }
 
-float LadderFilter::process(float x, const LadderPeriod& period, float d) {
-    cutoffSmooth = 0.1f * period.cutoffTarget + 0.9f * cutoffSmooth;
-    const float f0 = period.base + (1.0f - period.base) * cutoffSmooth;
-    const float q = 1.0f - f0;
-    const float p = f0 + 0.8f * f0 * q;
-    const float f = 2.0f * p - 1.0f;
-    const float k = period.resonance * (1.0f + 0.5f * q * (1.0f - q + 5.6f * q * q));
-    const float in = x - k * y4;
-    float t1 = y1;
-    y1 = (in + x0) * p + d - f * y1;
-    const float t2 = y2;
-    y2 = (y1 + t1) * p + d - f * y2;
-    t1 = y3;
-    y3 = (y2 + t2) * p + d - f * y3;
-    y4 = (y3 + t1) * p + d - f * y4;
-    y4 = y4 - 0.32f * y4 * y4 * y4;  // soft clip of the last stage
-    x0 = in + d;
-    return period.highPass ? x - y4 : y4;
-}
-
 float FilterLfo::filterBase(int64_t tickCount, float rate, float depth, float cutoff) {
     const double product = static_cast<double>(tickCount) * 4096.0 * clampFinite(rate, 0.0f, 1.0f);
     const int64_t phase = static_cast<int64_t>(product) % 4096;

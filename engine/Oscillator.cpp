@@ -19,6 +19,7 @@ constexpr int kSineRoot = 57;
 void Oscillator::setup(const WaveBank& bank, int note, const OscillatorParams& params) {
     const float coarse = (finiteOrZero(params.coarse) - 0.5f) * 24.0f;
     volume = finiteOrZero(params.volume) * 0.75f;
+    sampleScale = volume / 32767.0f;
     const float key = std::clamp(static_cast<float>(note) + coarse, 0.0f, 127.0f);
     const int waveSet = static_cast<int>(std::clamp(std::trunc(clampFinite(params.shape, -1.0f, 2.0f) * 3.1f), 0.0f, 3.0f));
     int sampleIndex = 0;

@@ -26,6 +26,7 @@ struct Oscillator {
     // Set once per control period.
     float semitoneOffset = 0.0f;  // fine tuning and proc offsets, semitones
     float volume = 0.0f;          // volume parameter · 0.75
+    float sampleScale = 0.0f;     // volume / 32767: one multiplication per frame instead of a division
     float zoneOffset = 0.0f;      // key − root key of the chosen recording, semitones
     const int16_t* data = nullptr;
     float loopLength = 1.0f;
@@ -45,7 +46,7 @@ struct Oscillator {
         const int32_t i = static_cast<int32_t>(x);  // x ≥ 0: truncation is the floor
         const float a = data[i];
         const float b = data[i + 1];
-        return (a + (x - static_cast<float>(i)) * (b - a)) / 32767.0f * volume;
+        return (a + (x - static_cast<float>(i)) * (b - a)) * sampleScale;
     }
 
     // Moves one frame on, only while the oscillator is heard (ampSmooth after this frame).

@@ -106,26 +106,46 @@ bool SynthEngine::runPeriod(Voice& voice, int32_t start, int32_t end, float* lef
         finiteOrZero(params_.engineInput(kFilterHighPass)), context.sampleRate);
     const bool bypass = finiteOrZero(params_.currentValue(kFilterBypass)) != 0.0f;
 
-    Oscillator* osc = voice.oscillators;
+    // The frame loop works on local copies and a local buffer: stores into the host's buffers
+    // could otherwise alias every float of the voice and force it back to memory each frame.
+    Oscillator osc[3] = {voice.oscillators[0], voice.oscillators[1], voice.oscillators[2]};
+    LadderFilter filter = voice.filter;
     ProcFrame frame{0.0f, 0.0f, 0.0f, osc[0].ratio, osc[0].volume, osc[1].volume, 0.0f};
+    float d = denormal_.value();
     float ampSmooth = voice.ampSmooth;
-    for (int32_t i = start; i < end; ++i) {
-        frame.d = denormal_.flip();
-        ampSmooth = 0.1f * ampTarget + 0.9f * ampSmooth;
-        frame.o1 = osc[0].read();
-        frame.o2 = osc[1].read();
-        frame.o3 = osc[2].read();
-        float out = procApply(voice.proc, proc, frame, noise_) * ampSmooth;
-        if (!bypass) {
-            out = voice.filter.process(out, ladder, frame.d);
+    constexpr int32_t kChunk = 256;
+    float chunk[kChunk];
+    for (int32_t chunkStart = start; chunkStart < end; chunkStart += kChunk) {
+        const int32_t chunkEnd = std::min(end, chunkStart + kChunk);
+        for (int32_t i = chunkStart; i < chunkEnd; ++i) {
+            d = -d;
+            frame.d = d;
+            ampSmooth = 0.1f * ampTarget + 0.9f * ampSmooth;
+            frame.o1 = osc[0].read();
+            frame.o2 = osc[1].read();
+            frame.o3 = osc[2].read();
+            float out = procApply(voice.proc, proc, frame, noise_) * ampSmooth;
+            if (!bypass) {
+                out = filter.process(out, ladder, d);
+            }
+            chunk[i - chunkStart] = out;
+            osc[0].advance(ampSmooth);
+            osc[1].advance(ampSmooth);
+            osc[2].advance(ampSmooth);
         }
-        left[context.offset + i] += out;
-        right[context.offset + i] += out;
-        osc[0].advance(ampSmooth);
-        osc[1].advance(ampSmooth);
-        osc[2].advance(ampSmooth);
+        float* l = left + context.offset + chunkStart;
+        float* r = right + context.offset + chunkStart;
+        for (int32_t i = 0; i < chunkEnd - chunkStart; ++i) {
+            l[i] += chunk[i];
+            r[i] += chunk[i];
+        }
     }
+    denormal_.set(d);
     voice.ampSmooth = ampSmooth;
+    voice.filter = filter;
+    for (int k = 0; k < 3; ++k) {
+        voice.oscillators[k] = osc[k];
+    }
 
     voice.envelopeTime += static_cast<float>(frames) * 100.0f / static_cast<float>(context.sampleRateInt);
     if (voice.releaseRequested) {
