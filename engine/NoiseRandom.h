@@ -11,7 +11,14 @@ public:
     void reset() { seed_ = 1; }
     // 0..65535.
     uint32_t next16() {
-        seed_ = static_cast<uint32_t>((uint64_t{16807} * seed_) % 2147483647u);
+        // (16807 · seed) mod (2^31 − 1), exactly: a Mersenne modulus folds the high bits back in
+        // instead of dividing.
+        const uint64_t product = uint64_t{16807} * seed_;
+        uint64_t folded = (product & 0x7FFFFFFFu) + (product >> 31);
+        if (folded >= 0x7FFFFFFFu) {
+            folded -= 0x7FFFFFFFu;
+        }
+        seed_ = static_cast<uint32_t>(folded);
         return (seed_ / 2) & 0xFFFFu;
     }
 

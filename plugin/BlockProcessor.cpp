@@ -7,6 +7,7 @@
 #include "common/Numeric.h"
 #include "common/Timing.h"
 #include "engine/PitchLfo.h"
+#include "plugin/effects/EchoSync.h"
 #include "plugin/SynthPlugin.h"
 
 namespace vnx {
@@ -16,6 +17,26 @@ namespace {
 constexpr int kPitchModRate = 12;
 constexpr int kPitchModDepth = 13;
 constexpr int kPortamento = 24;
+constexpr int kFlangeMix = 22;
+constexpr int kOscillatorCount = 28;
+constexpr int kDetune = 29;
+constexpr int kChorusMix = 31;
+constexpr int kFlangeRate = 32;
+constexpr int kFlangeDepth = 33;
+constexpr int kFlangeFrequency = 34;
+constexpr int kFlangeFeedback = 35;
+constexpr int kFlangeRandom = 36;
+constexpr int kChorusRate = 40;
+constexpr int kChorusDepth = 41;
+constexpr int kLeftTime = 49;
+constexpr int kLeftMix = 50;
+constexpr int kLeftFeedback = 51;
+constexpr int kLeftSync = 52;
+constexpr int kRightTime = 53;
+constexpr int kRightMix = 54;
+constexpr int kRightFeedback = 55;
+constexpr int kRightSync = 56;
+constexpr int kProcFunction = 57;
 constexpr int kFilterLfoRate = 42;
 constexpr int kFilterLfoDepth = 43;
 constexpr int kCutoff = 46;
@@ -66,7 +87,15 @@ void SynthPlugin::processBlock(float** outputs, VstInt32 sampleFrames) {
 
     VstInt32 pos = 0;
     while (pos < sampleFrames) {
-        // Tick values.
+        // Requests from other threads, taken before any sample of the tick.
+        if (clearEffectMemory_.exchange(false, std::memory_order_relaxed)) {
+            flanger_.clearMemory();
+            chorus_.clearMemory();
+        }
+        echo_[0].applyPendingLength();
+        echo_[1].applyPendingLength();
+
+        const int64_t tickCount = tickCountFor(sampleClock_, period);
         float fade = programFade_.load(std::memory_order_relaxed);
         if (fade < 1.0f) {
             // A program change that resets the fade meanwhile wins over this step.
@@ -75,34 +104,76 @@ void SynthPlugin::processBlock(float** outputs, VstInt32 sampleFrames) {
             }
         }
         const VstInt32 len = std::min(sampleFrames - pos, period);
-        const int64_t tickCount = tickCountFor(sampleClock_, period);
+        const bool leftSynced = params_.currentValue(kLeftSync) != 0.0f;
+        const bool rightSynced = params_.currentValue(kRightSync) != 0.0f;
+        if (leftSynced || rightSynced) {
+            updateEchoSync(dspRate);
+        }
         const float lfo = pitchLfo(tickCount, params_.engineInput(kPitchModRate), params_.engineInput(kPitchModDepth));
+        flanger_.tickLfo(tickCount, params_.engineInput(kFlangeRate), params_.engineInput(kFlangeRandom), random_);
+        const float filterBase = filterLfo_.filterBase(tickCount, params_.engineInput(kFilterLfoRate),
+                                                       params_.engineInput(kFilterLfoDepth), params_.engineInput(kCutoff));
         const float glide = clampFinite(params_.engineInput(kPortamento), 0.0f, 1.0f);
         const float zone = zoneGlide_.step(keyZone_.zoneValue.load(std::memory_order_relaxed), glide);
         zoneValueSmoothed_.store(zone, std::memory_order_relaxed);
-        const float filterBase = filterLfo_.filterBase(tickCount, params_.engineInput(kFilterLfoRate),
-                                                       params_.engineInput(kFilterLfoDepth), params_.engineInput(kCutoff));
         const RenderContext context{len, pos, static_cast<int32_t>(dspRate), dspRate, lfo, zone, filterBase};
         engine_.render(left, right, context);
+        detune_.tick(params_.engineInput(kOscillatorCount), params_.engineInput(kDetune));
+        chorus_.tickLfo(tickCount, params_.engineInput(kChorusRate));
 
+        // Values of the tick for the per-sample chain.
         const float fadeGain = fade < 1.0f ? curveOf(fade) : 1.0f;
         const float masterGain = params_.engineInput(kVolume);
+        const float flangeMix = params_.engineInput(kFlangeMix);
+        const float procFunction = params_.engineInput(kProcFunction);
+        const float flangeFrequency = params_.engineInput(kFlangeFrequency);
+        const float flangeDepth = params_.engineInput(kFlangeDepth);
+        const float flangeFeedback = params_.engineInput(kFlangeFeedback);
+        const float chorusMix = params_.engineInput(kChorusMix);
+        const float chorusDepth = params_.engineInput(kChorusDepth);
+        const float echoMix[2] = {params_.engineInput(kLeftMix), params_.engineInput(kRightMix)};
+        const float echoFeedback[2] = {params_.engineInput(kLeftFeedback), params_.engineInput(kRightFeedback)};
+        const int32_t echoLength[2] = {leftSynced ? syncedLength_[0] : echo_[0].length(),
+                                       rightSynced ? syncedLength_[1] : echo_[1].length()};
 
-        // Per-sample chain.
         for (VstInt32 i = pos; i < pos + len; ++i) {
             const float d = denormal_.flip();
+            flanger_.smooth(d);
             float l = d + left[i];
             float r = d + right[i];
+            detune_.process(l, r, d);
             ++sampleClock_;
+            flanger_.process(l, r, flangeMix, procFunction, flangeFrequency, flangeDepth, flangeFeedback, d);
+            chorus_.process(l, r, chorusMix, chorusDepth, d);
             l = dcBlocker_[0].step(bassBoost_[0].step(l, boostA, boostB, d), dcC);
             r = dcBlocker_[1].step(bassBoost_[1].step(r, boostA, boostB, d), dcC);
             l *= fadeGain;
             r *= fadeGain;
-            left[i] = (d + l) * masterGain;
-            right[i] = (d + r) * masterGain;
+            // The fade shapes what enters the echoes, not what they already hold.
+            const float mixedLeft = echo_[0].process(l, echoMix[0], echoFeedback[0], echoLength[0], d);
+            left[i] = (d + mixedLeft) * masterGain;
+            const float mixedRight = echo_[1].process(r, echoMix[1], echoFeedback[1], echoLength[1], d);
+            right[i] = (d + mixedRight) * masterGain;
         }
         pos += len;
     }
+}
+
+// Echo lengths locked to the host's tempo. Until the host has given time information the
+// lengths are those of 120 beats a minute; a host that then stops giving it leaves them as
+// they are.
+void SynthPlugin::updateEchoSync(float rate) {
+    VstTimeInfo* info = getTimeInfo(kVstPpqPosValid | kVstTempoValid | kVstTimeSigValid);
+    double tempo = 120.0;
+    if (info) {
+        timeInfoSeen_ = true;
+        tempo = (info->flags & kVstTempoValid) ? info->tempo : 0.0;
+    } else if (timeInfoSeen_) {
+        return;
+    }
+    const int32_t base = echoBaseLength(tempo, rate);
+    syncedLength_[0] = syncedEchoLength(base, params_.currentValue(kLeftTime));
+    syncedLength_[1] = syncedEchoLength(base, params_.currentValue(kRightTime));
 }
 
 }  // namespace vnx

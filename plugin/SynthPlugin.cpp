@@ -151,7 +151,9 @@ void SynthPlugin::applyEngineState(const ParameterSpec& spec, float value) {
         }
         table.rebuild();
     } else if (spec.mapping == Mapping::delayTime) {
-        delayLength_[spec.delayChannel].store(delayLengthFor(value), std::memory_order_relaxed);
+        const int32_t length = delayLengthFor(value);
+        delayLength_[spec.delayChannel].store(length, std::memory_order_relaxed);
+        echo_[spec.delayChannel].requestLength(length);  // cleared by the audio thread at its next tick
     }
 }
 
@@ -197,8 +199,10 @@ void SynthPlugin::setProgram(VstInt32 index) {
     if (index < 0 || index >= kNumPrograms) {
         return;
     }
-    // The fade restarts before any value changes, so a block running meanwhile fades in.
+    // The fade restarts before any value changes, so a block running meanwhile fades in. The
+    // flanger and chorus memories are cleared by the audio thread before its next sample.
     programFade_.store(0.0f, std::memory_order_relaxed);
+    clearEffectMemory_.store(true, std::memory_order_relaxed);
     applyProgramValues(index);
     evolve(kChildAmountOnProgramChange);
 }

@@ -18,6 +18,10 @@
 #include "params/PatchEvolution.h"
 #include "params/Program.h"
 #include "plugin/ToneStages.h"
+#include "plugin/effects/Chorus.h"
+#include "plugin/effects/DetuneStage.h"
+#include "plugin/effects/EchoDelay.h"
+#include "plugin/effects/Flanger.h"
 #include "vst/AudioEffectX.h"
 
 namespace vnx {
@@ -93,6 +97,7 @@ protected:
 
 private:
     void processBlock(float** outputs, VstInt32 sampleFrames);
+    void updateEchoSync(float rate);
     void handleMidi(const unsigned char* data, VstInt32 deltaFrames);
     void applyEngineState(const ParameterSpec& spec, float value);
     Program& currentProgram() { return bank_[getProgram()]; }
@@ -111,7 +116,8 @@ private:
     std::atomic<float> programSelector_{0.0f};
     std::atomic<float> programFade_{0.0f};
     std::atomic<float> zoneValueSmoothed_{1.0f};
-    std::array<std::atomic<int32_t>, 2> delayLength_{};
+    std::array<std::atomic<int32_t>, 2> delayLength_{};  // as last requested, for display
+    std::atomic<bool> clearEffectMemory_{false};  // a program change asks the audio thread
 
     // Audio thread only.
     int64_t sampleClock_ = 0;
@@ -119,6 +125,12 @@ private:
     FilterLfo filterLfo_;
     std::array<BassBoost, 2> bassBoost_{};
     std::array<DcBlocker, 2> dcBlocker_{};
+    DetuneStage detune_;
+    Flanger flanger_;
+    Chorus chorus_;
+    std::array<EchoDelay, 2> echo_;
+    std::array<int32_t, 2> syncedLength_{};
+    bool timeInfoSeen_ = false;
 };
 
 }  // namespace vnx
