@@ -248,6 +248,19 @@ float distortionFilter(ProcState& st, const ProcPeriod& p, float mix, const Proc
 
 }  // namespace
 
+int noiseDrawsPerFrame(int function) {
+    switch (function) {
+        case kBpDist:
+            return 2;
+        case kNoise:
+        case kLpDistC:
+        case kHpDistC:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
 int procFunctionFor(float selector) {
     return static_cast<int>(clampFinite(selector, 0.0f, 1.0f) * 33.1f) + 1;
 }

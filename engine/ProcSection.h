@@ -80,6 +80,8 @@ struct ProcFrame {
 };
 
 ProcPeriod procSetup(ProcState& state, const ProcInputs& inputs, NoiseRandom& noise);
+// How many noise values function n draws per frame.
+int noiseDrawsPerFrame(int function);
 float procApply(ProcState& state, const ProcPeriod& period, const ProcFrame& frame, NoiseRandom& noise);
 
 }  // namespace vnx

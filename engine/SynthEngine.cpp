@@ -175,16 +175,52 @@ void SynthEngine::render(float* left, float* right, const RenderContext& context
     if (!waveBank_) {
         return;
     }
+    // Every voice's control values first, in list order. Voices are then rendered frame by frame
+    // side by side, so that the CPU overlaps their filters' long dependency chains. Each voice
+    // still sees exactly the denormal offsets and noise values it would see if the voices ran
+    // one after another: its share of both sequences is worked out here.
+    const float firstOffset = denormal_.value();
+    int64_t flips = 0;
+    int runCount = 0;
     for (int i = 0; i < voiceCount_; ++i) {
         Voice& voice = *voices_[i];
         if (voice.startDelay > context.frames) {
             voice.startDelay -= context.frames;
             continue;
         }
-        const bool ended = runPeriod(voice, voice.startDelay, context.frames, left, right, context);
+        VoiceRun& run = runs_[runCount++];
+        run.voice = &voice;
+        run.start = voice.startDelay;
+        preparePeriod(voice, context, run);
+        const int32_t frames = context.frames - run.start;
+        run.d = (flips + 1) % 2 ? -firstOffset : firstOffset;
+        flips += frames;
+        run.noise = noise_;
+        noise_.skip(static_cast<uint64_t>(frames) * static_cast<uint64_t>(noiseDrawsPerFrame(run.proc.function)));
         voice.startDelay = 0;
-        if (ended) {
-            voice.finished = true;
+    }
+    denormal_.set(flips % 2 ? -firstOffset : firstOffset);
+
+    float* l = left + context.offset;
+    float* r = right + context.offset;
+    for (int32_t i = 0; i < context.frames; ++i) {
+        float sumLeft = l[i];
+        float sumRight = r[i];
+        for (int j = 0; j < runCount; ++j) {
+            if (i >= runs_[j].start) {
+                const float out = renderFrame(runs_[j]);
+                sumLeft += out;
+                sumRight += out;
+            }
+        }
+        l[i] = sumLeft;
+        r[i] = sumRight;
+    }
+
+    for (int j = 0; j < runCount; ++j) {
+        finishPeriod(*runs_[j].voice, context.frames - runs_[j].start, context.sampleRateInt);
+        if (runs_[j].ended) {
+            runs_[j].voice->finished = true;
         }
     }
 }

@@ -69,9 +69,7 @@ void SynthEngine::computePitchRatios(Voice& voice, const RenderContext& context,
     }
 }
 
-bool SynthEngine::runPeriod(Voice& voice, int32_t start, int32_t end, float* left, float* right,
-                            const RenderContext& context) {
-    const int32_t frames = end - start;
+void SynthEngine::preparePeriod(Voice& voice, const RenderContext& context, VoiceRun& run) {
     const float velocityAmount = clampFinite(params_.engineInput(kAmpVelocity), 0.0f, 1.0f);
     const float velocityGain = (1.0f - velocityAmount) + velocityAmount * static_cast<float>(voice.velocity) / 127.0f;
 
@@ -87,67 +85,47 @@ bool SynthEngine::runPeriod(Voice& voice, int32_t start, int32_t end, float* lef
                                 params_.currentValue(kFlangeFeedback),
                                 context.zoneValueSmoothed,
                                 context.sampleRate};
-    const ProcPeriod proc = procSetup(voice.proc, procInputs, noise_);
+    run.proc = procSetup(voice.proc, procInputs, noise_);
     for (int k = 0; k < 3; ++k) {
-        voice.oscillators[k].semitoneOffset += proc.semitones[k];
+        voice.oscillators[k].semitoneOffset += run.proc.semitones[k];
     }
-    computePitchRatios(voice, context, proc.procPitch);
+    computePitchRatios(voice, context, run.proc.procPitch);
 
     const EnvelopeLevel amp =
         ampEnvelope.level(voice.envelopeTime, voice.releaseStartTime, voice.releasing, voice.releaseLevelAmp);
-    const float ampTarget = amp.level * velocityGain;
+    run.ampTarget = amp.level * velocityGain;
+    run.ended = amp.ended;
 
     const EnvelopeLevel filterLevel =
         filterEnvelope.level(voice.envelopeTime, voice.releaseStartTime, voice.releasing, voice.releaseLevelFilter);
-    const LadderPeriod ladder = ladderPeriod(
+    run.ladder = ladderPeriod(
         context.filterBase, filterLevel.level, clampFinite(params_.engineInput(kFilterEnvAmount), 0.0f, 1.0f),
         static_cast<float>(voice.velocity), clampFinite(params_.engineInput(kFilterVelocity), 0.0f, 1.0f),
         clampFinite(params_.engineInput(kFilterResonance), 0.0f, 1.0f),
         finiteOrZero(params_.engineInput(kFilterHighPass)), context.sampleRate);
-    const bool bypass = finiteOrZero(params_.currentValue(kFilterBypass)) != 0.0f;
+    run.bypass = finiteOrZero(params_.currentValue(kFilterBypass)) != 0.0f;
+}
 
-    // The frame loop works on local copies and a local buffer: stores into the host's buffers
-    // could otherwise alias every float of the voice and force it back to memory each frame.
-    Oscillator osc[3] = {voice.oscillators[0], voice.oscillators[1], voice.oscillators[2]};
-    LadderFilter filter = voice.filter;
-    ProcFrame frame{0.0f, 0.0f, 0.0f, osc[0].ratio, osc[0].volume, osc[1].volume, 0.0f};
-    float d = denormal_.value();
-    float ampSmooth = voice.ampSmooth;
-    constexpr int32_t kChunk = 256;
-    float chunk[kChunk];
-    for (int32_t chunkStart = start; chunkStart < end; chunkStart += kChunk) {
-        const int32_t chunkEnd = std::min(end, chunkStart + kChunk);
-        for (int32_t i = chunkStart; i < chunkEnd; ++i) {
-            d = -d;
-            frame.d = d;
-            ampSmooth = 0.1f * ampTarget + 0.9f * ampSmooth;
-            frame.o1 = osc[0].read();
-            frame.o2 = osc[1].read();
-            frame.o3 = osc[2].read();
-            float out = procApply(voice.proc, proc, frame, noise_) * ampSmooth;
-            if (!bypass) {
-                out = filter.process(out, ladder, d);
-            }
-            chunk[i - chunkStart] = out;
-            osc[0].advance(ampSmooth);
-            osc[1].advance(ampSmooth);
-            osc[2].advance(ampSmooth);
-        }
-        float* l = left + context.offset + chunkStart;
-        float* r = right + context.offset + chunkStart;
-        for (int32_t i = 0; i < chunkEnd - chunkStart; ++i) {
-            l[i] += chunk[i];
-            r[i] += chunk[i];
-        }
-    }
-    denormal_.set(d);
+float SynthEngine::renderFrame(VoiceRun& run) {
+    Voice& voice = *run.voice;
+    Oscillator* osc = voice.oscillators;
+    const float d = run.d;
+    run.d = -d;
+    const float ampSmooth = 0.1f * run.ampTarget + 0.9f * voice.ampSmooth;
     voice.ampSmooth = ampSmooth;
-    voice.filter = filter;
-    for (int k = 0; k < 3; ++k) {
-        voice.oscillators[k] = osc[k];
+    const ProcFrame frame{osc[0].read(), osc[1].read(), osc[2].read(), osc[0].ratio, osc[0].volume, osc[1].volume, d};
+    float out = procApply(voice.proc, run.proc, frame, run.noise) * ampSmooth;
+    if (!run.bypass) {
+        out = voice.filter.process(out, run.ladder, d);
     }
+    osc[0].advance(ampSmooth);
+    osc[1].advance(ampSmooth);
+    osc[2].advance(ampSmooth);
+    return out;
+}
 
-    voice.envelopeTime += static_cast<float>(frames) * 100.0f / static_cast<float>(context.sampleRateInt);
+void SynthEngine::finishPeriod(Voice& voice, int32_t frames, int32_t sampleRateInt) {
+    voice.envelopeTime += static_cast<float>(frames) * 100.0f / static_cast<float>(sampleRateInt);
     if (voice.releaseRequested) {
         voice.releaseDelay = std::max(voice.releaseDelay - frames, 0);
         if (voice.releaseDelay < 1 && !voice.releasing) {
@@ -156,7 +134,6 @@ bool SynthEngine::runPeriod(Voice& voice, int32_t start, int32_t end, float* lef
             voice.releaseStartTime = voice.envelopeTime;
         }
     }
-    return amp.ended;
 }
 
 }  // namespace vnx
