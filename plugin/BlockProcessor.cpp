@@ -133,8 +133,9 @@ void SynthPlugin::processBlock(float** outputs, VstInt32 sampleFrames) {
         const float chorusDepth = params_.engineInput(kChorusDepth);
         const float echoMix[2] = {params_.engineInput(kLeftMix), params_.engineInput(kRightMix)};
         const float echoFeedback[2] = {params_.engineInput(kLeftFeedback), params_.engineInput(kRightFeedback)};
-        const int32_t echoLength[2] = {leftSynced ? syncedLength_[0] : echo_[0].length(),
-                                       rightSynced ? syncedLength_[1] : echo_[1].length()};
+        activeEchoLength_ = {leftSynced ? syncedLength_[0] : echo_[0].length(),
+                             rightSynced ? syncedLength_[1] : echo_[1].length()};
+        const int32_t echoLength[2] = {activeEchoLength_[0], activeEchoLength_[1]};
 
         for (VstInt32 i = pos; i < pos + len; ++i) {
             const float d = denormal_.flip();

@@ -88,6 +88,8 @@ public:
     // The rate the last audio block ran at (the construction rate before the first block).
     float currentSampleRate() const { return currentSampleRate_.load(std::memory_order_relaxed); }
     int64_t sampleClock() const { return sampleClock_; }
+    // Echo length in samples used by the last tick (audio thread; for tests).
+    int32_t activeEchoLength(int channel) const { return activeEchoLength_[channel]; }
     // Lets a test start the clock anywhere, e.g. just before a 32-bit counter would wrap.
     void setSampleClockForTest(int64_t clock) { sampleClock_ = clock; }
 
@@ -130,6 +132,7 @@ private:
     Chorus chorus_;
     std::array<EchoDelay, 2> echo_;
     std::array<int32_t, 2> syncedLength_{};
+    std::array<int32_t, 2> activeEchoLength_{};
     bool timeInfoSeen_ = false;
 };
 
