@@ -23,6 +23,7 @@ TEST_F(ThreadStress, AutomationAndProgramChangesWhileRendering) {
     e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
     std::atomic<bool> stop{false};
     std::atomic<bool> finite{true};
+    std::atomic<int> blocks{0};
 
     std::thread audio([&] {
         std::vector<float> left(256), right(256);
@@ -30,7 +31,8 @@ TEST_F(ThreadStress, AutomationAndProgramChangesWhileRendering) {
         VstMidiEvent events[3]{};
         VstEventList<3> storage;
         VstEvents* list = storage.get();
-        for (int block = 0; !stop.load() && block < 4000; ++block) {
+        for (int block = 0; !stop.load(); ++block) {
+            blocks.store(block);
             const unsigned char messages[3][3] = {{0x90, static_cast<unsigned char>(40 + block % 40), 100},
                                                   {0x80, static_cast<unsigned char>(40 + (block + 20) % 40), 0},
                                                   {0xC0, static_cast<unsigned char>(block % 64), 0}};
@@ -56,7 +58,8 @@ TEST_F(ThreadStress, AutomationAndProgramChangesWhileRendering) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> parameter(0, 63);
     std::uniform_real_distribution<float> value(0.0f, 1.0f);
-    for (int i = 0; i < 20000; ++i) {
+    // Both sides keep going until each has done a good share of its work alongside the other.
+    for (int i = 0; i < 20000 || blocks.load() < 600; ++i) {
         if (i % 500 == 0) {
             e->dispatcher(e, effSetProgram, 0, i % 256, nullptr, 0.0f);
         } else if (i % 997 == 0) {
