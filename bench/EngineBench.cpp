@@ -44,9 +44,11 @@ public:
     // a function is given, which then runs at half modulation into the filter.
     explicit Session(float shape, int procFunction = 0) : plugin_(std::make_unique<vnx::SynthPluginEdit>(&host)) {
         plugin_->dispatcher(effSetSampleRate, 0, 0, nullptr, kRate);
-        const std::pair<int, float> patch[] = {{0, shape}, {3, 0.8f}, {4, shape}, {5, 0.5f}, {7, 0.6f},
+        // Output effects off: these figures are the voices' own cost (bench_effects has the chain).
+        const std::pair<int, float> patch[] = {{0, shape}, {3, 0.8f}, {4, shape},  {5, 0.5f},  {7, 0.6f},
                                                {8, shape}, {9, 0.25f}, {11, 0.5f}, {12, 0.4f}, {13, 0.7f},
-                                               {59, 0.3f}, {61, 0.8f}, {62, 0.6f}, {63, 0.3f}};
+                                               {59, 0.3f}, {61, 0.8f}, {62, 0.6f}, {63, 0.3f}, {28, 0.0f},
+                                               {22, 0.0f}, {31, 0.0f}, {50, 0.0f}, {54, 0.0f}};
         for (const auto& [index, value] : patch) {
             plugin_->setParameter(index, value);
         }
