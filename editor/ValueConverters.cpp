@@ -108,8 +108,8 @@ void procFunctionStringConvert(float value, char* text, void* /*plugin*/) {
 void oscCountStringConvert(float value, char* text, void* plugin) {
     const SynthPlugin& instance = owner(plugin);
     int sounding = 0;
-    for (int level : {3, 7, 11}) {
-        sounding += instance.currentValue(level) > 0.0f ? 1 : 0;
+    for (int k = 0; k < 3; ++k) {
+        sounding += instance.currentValue(param::oscillatorLevel(k)) > 0.0f ? 1 : 0;
     }
     writeInt(text, sounding * (truncated(10.0f * value + 0.1f) + 1));
 }

@@ -7,27 +7,11 @@
 
 namespace vnx {
 
-namespace {
-
-// Parameters the voices read.
-constexpr int kPitchModRate = 12;
-constexpr int kFilterEnvAmount = 23;
-constexpr int kProcInvert = 30;
-constexpr int kFlangeFeedback = 35;
-constexpr int kAmpVelocity = 37;
-constexpr int kFilterBypass = 39;
-constexpr int kFilterHighPass = 44;
-constexpr int kFilterVelocity = 45;
-constexpr int kFilterResonance = 47;
-constexpr int kProcFunction = 57;
-constexpr int kProcAmount = 58;
-
-}  // namespace
 
 void SynthEngine::setupOscillators(Voice& voice) {
     float fine[3];
     for (int k = 0; k < 3; ++k) {
-        const int base = 4 * k;  // shape, coarse, fine, volume of oscillator k + 1
+        const int base = param::oscillatorShape(k);  // then coarse, fine and level
         const OscillatorParams p{params_.currentValue(base), params_.currentValue(base + 1),
                                  params_.currentValue(base + 2), params_.currentValue(base + 3)};
         voice.oscillators[k].setup(*waveBank_, voice.note, p);
@@ -37,7 +21,7 @@ void SynthEngine::setupOscillators(Voice& voice) {
 }
 
 void SynthEngine::computePitchRatios(Voice& voice, const RenderContext& context, float procPitch) {
-    const float rate = std::clamp(finiteOrZero(params_.engineInput(kPitchModRate)), 0.01f, 0.99f);
+    const float rate = std::clamp(finiteOrZero(params_.engineInput(param::pitchModRate)), 0.01f, 0.99f);
     const float period = (1.0f - rate) * static_cast<float>(context.sampleRateInt) / 1000.0f;  // steps
     const float t = voice.envelopeTime;
     for (int k = 0; k < 3; ++k) {
@@ -70,7 +54,7 @@ void SynthEngine::computePitchRatios(Voice& voice, const RenderContext& context,
 }
 
 void SynthEngine::preparePeriod(Voice& voice, const RenderContext& context, VoiceRun& run) {
-    const float velocityAmount = clampFinite(params_.engineInput(kAmpVelocity), 0.0f, 1.0f);
+    const float velocityAmount = clampFinite(params_.engineInput(param::ampVelocity), 0.0f, 1.0f);
     const float velocityGain = (1.0f - velocityAmount) + velocityAmount * static_cast<float>(voice.velocity) / 127.0f;
 
     setupOscillators(voice);
@@ -79,10 +63,10 @@ void SynthEngine::preparePeriod(Voice& voice, const RenderContext& context, Voic
     const EnvelopeLevel procLevel =
         procEnvelope.level(voice.envelopeTime, voice.releaseStartTime, voice.releasing, voice.releaseLevelProc);
     const ProcInputs procInputs{procLevel.level,
-                                params_.currentValue(kProcAmount),
-                                params_.currentValue(kProcInvert),
-                                params_.currentValue(kProcFunction),
-                                params_.currentValue(kFlangeFeedback),
+                                params_.currentValue(param::procAmount),
+                                params_.currentValue(param::procInvert),
+                                params_.currentValue(param::procFunction),
+                                params_.currentValue(param::flangeFeedback),
                                 context.zoneValueSmoothed,
                                 context.sampleRate};
     run.proc = procSetup(voice.proc, procInputs, noise_);
@@ -99,11 +83,11 @@ void SynthEngine::preparePeriod(Voice& voice, const RenderContext& context, Voic
     const EnvelopeLevel filterLevel =
         filterEnvelope.level(voice.envelopeTime, voice.releaseStartTime, voice.releasing, voice.releaseLevelFilter);
     run.ladder = ladderPeriod(
-        context.filterBase, filterLevel.level, clampFinite(params_.engineInput(kFilterEnvAmount), 0.0f, 1.0f),
-        static_cast<float>(voice.velocity), clampFinite(params_.engineInput(kFilterVelocity), 0.0f, 1.0f),
-        clampFinite(params_.engineInput(kFilterResonance), 0.0f, 1.0f),
-        finiteOrZero(params_.engineInput(kFilterHighPass)), context.sampleRate);
-    run.bypass = finiteOrZero(params_.currentValue(kFilterBypass)) != 0.0f;
+        context.filterBase, filterLevel.level, clampFinite(params_.engineInput(param::filterEnvAmount), 0.0f, 1.0f),
+        static_cast<float>(voice.velocity), clampFinite(params_.engineInput(param::filterVelocity), 0.0f, 1.0f),
+        clampFinite(params_.engineInput(param::resonance), 0.0f, 1.0f),
+        finiteOrZero(params_.engineInput(param::filterHighPass)), context.sampleRate);
+    run.bypass = finiteOrZero(params_.currentValue(param::filterBypass)) != 0.0f;
 }
 
 float SynthEngine::renderFrame(VoiceRun& run) {

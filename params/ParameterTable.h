@@ -46,14 +46,46 @@ inline bool isParameterIndex(int index) {
     return index >= 0 && index < kNumParameters;
 }
 
-// Parameter numbers the code refers to by name.
+// Parameter numbers the code refers to by name (the file key in the comment).
 namespace param {
-constexpr int oscillatorCount = 28;
-constexpr int detune = 29;
-constexpr int leftDelayTime = 49;
-constexpr int rightDelayTime = 53;
-constexpr int procFunction = 57;
-constexpr int volume = 63;
+constexpr int pitchModRate = 12;        // "pitch mod rate"
+constexpr int pitchModDepth = 13;       // "pitch mod depth"
+constexpr int flangeMix = 22;           // "flang mix"
+constexpr int filterEnvAmount = 23;     // "filt env amount"
+constexpr int portamento = 24;          // "perf porta"
+constexpr int oscillatorCount = 28;     // "total num of osc"
+constexpr int detune = 29;              // "detune osc"
+constexpr int procInvert = 30;          // "proc invert"
+constexpr int chorusMix = 31;           // "chor mix"
+constexpr int flangeRate = 32;          // "flang rate"
+constexpr int flangeDepth = 33;         // "flang depth"
+constexpr int flangeFrequency = 34;     // "flang freq"
+constexpr int flangeFeedback = 35;      // "flang feed"
+constexpr int flangeRandom = 36;        // "flang sync"
+constexpr int ampVelocity = 37;         // "amp velo"
+constexpr int filterBypass = 39;        // "filt bypass"
+constexpr int chorusRate = 40;          // "chor rate"
+constexpr int chorusDepth = 41;         // "chor depth"
+constexpr int filterLfoRate = 42;       // "filt lfo rate"
+constexpr int filterLfoDepth = 43;      // "filt lfo depth"
+constexpr int filterHighPass = 44;      // "filt lfo sync"
+constexpr int filterVelocity = 45;      // "filt velo"
+constexpr int cutoff = 46;              // "filt cutoff"
+constexpr int resonance = 47;           // "filt resonance"
+constexpr int leftDelayTime = 49;       // "ldel time"
+constexpr int leftDelayMix = 50;        // "ldel mix"
+constexpr int leftDelayFeedback = 51;   // "ldel feed"
+constexpr int leftDelaySync = 52;       // "ldel sync"
+constexpr int rightDelayTime = 53;      // "rdel time"
+constexpr int rightDelayMix = 54;       // "rdel mix"
+constexpr int rightDelayFeedback = 55;  // "rdel feed"
+constexpr int rightDelaySync = 56;      // "rdel sync"
+constexpr int procFunction = 57;        // "proc function"
+constexpr int procAmount = 58;          // "proc amount"
+constexpr int volume = 63;              // "volume"
+// Oscillator k (0..2): shape, coarse, fine and level are parameters 4k to 4k + 3.
+constexpr int oscillatorShape(int k) { return 4 * k; }
+constexpr int oscillatorLevel(int k) { return 4 * k + 3; }
 }  // namespace param
 
 }  // namespace vnx

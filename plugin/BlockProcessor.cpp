@@ -14,33 +14,6 @@ namespace vnx {
 
 namespace {
 
-constexpr int kPitchModRate = 12;
-constexpr int kPitchModDepth = 13;
-constexpr int kPortamento = 24;
-constexpr int kFlangeMix = 22;
-constexpr int kOscillatorCount = 28;
-constexpr int kDetune = 29;
-constexpr int kChorusMix = 31;
-constexpr int kFlangeRate = 32;
-constexpr int kFlangeDepth = 33;
-constexpr int kFlangeFrequency = 34;
-constexpr int kFlangeFeedback = 35;
-constexpr int kFlangeRandom = 36;
-constexpr int kChorusRate = 40;
-constexpr int kChorusDepth = 41;
-constexpr int kLeftTime = 49;
-constexpr int kLeftMix = 50;
-constexpr int kLeftFeedback = 51;
-constexpr int kLeftSync = 52;
-constexpr int kRightTime = 53;
-constexpr int kRightMix = 54;
-constexpr int kRightFeedback = 55;
-constexpr int kRightSync = 56;
-constexpr int kProcFunction = 57;
-constexpr int kFilterLfoRate = 42;
-constexpr int kFilterLfoDepth = 43;
-constexpr int kCutoff = 46;
-constexpr int kVolume = 63;
 constexpr float kFadeStep = 0.025f;  // 40 ticks, 400 ms, from silence to full level
 constexpr float kBassBoostHz = 400.0f;
 constexpr float kDcBlockerRadians = 502.6548245744f;  // 160π: a high-pass near 80 Hz
@@ -104,35 +77,35 @@ void SynthPlugin::processBlock(float** outputs, VstInt32 sampleFrames) {
             }
         }
         const VstInt32 len = std::min(sampleFrames - pos, period);
-        const bool leftSynced = params_.currentValue(kLeftSync) != 0.0f;
-        const bool rightSynced = params_.currentValue(kRightSync) != 0.0f;
+        const bool leftSynced = params_.currentValue(param::leftDelaySync) != 0.0f;
+        const bool rightSynced = params_.currentValue(param::rightDelaySync) != 0.0f;
         if (leftSynced || rightSynced) {
             updateEchoSync(dspRate);
         }
-        const float lfo = pitchLfo(tickCount, params_.engineInput(kPitchModRate), params_.engineInput(kPitchModDepth));
-        flanger_.tickLfo(tickCount, params_.engineInput(kFlangeRate), params_.engineInput(kFlangeRandom), random_);
-        const float filterBase = filterLfo_.filterBase(tickCount, params_.engineInput(kFilterLfoRate),
-                                                       params_.engineInput(kFilterLfoDepth), params_.engineInput(kCutoff));
-        const float glide = clampFinite(params_.engineInput(kPortamento), 0.0f, 1.0f);
+        const float lfo = pitchLfo(tickCount, params_.engineInput(param::pitchModRate), params_.engineInput(param::pitchModDepth));
+        flanger_.tickLfo(tickCount, params_.engineInput(param::flangeRate), params_.engineInput(param::flangeRandom), random_);
+        const float filterBase = filterLfo_.filterBase(tickCount, params_.engineInput(param::filterLfoRate),
+                                                       params_.engineInput(param::filterLfoDepth), params_.engineInput(param::cutoff));
+        const float glide = clampFinite(params_.engineInput(param::portamento), 0.0f, 1.0f);
         const float zone = zoneGlide_.step(keyZone_.zoneValue.load(std::memory_order_relaxed), glide);
         zoneValueSmoothed_.store(zone, std::memory_order_relaxed);
         const RenderContext context{len, pos, static_cast<int32_t>(dspRate), dspRate, lfo, zone, filterBase};
         engine_.render(left, right, context);
-        detune_.tick(params_.engineInput(kOscillatorCount), params_.engineInput(kDetune));
-        chorus_.tickLfo(tickCount, params_.engineInput(kChorusRate));
+        detune_.tick(params_.engineInput(param::oscillatorCount), params_.engineInput(param::detune));
+        chorus_.tickLfo(tickCount, params_.engineInput(param::chorusRate));
 
         // Values of the tick for the per-sample chain.
         const float fadeGain = fade < 1.0f ? curveOf(fade) : 1.0f;
-        const float masterGain = params_.engineInput(kVolume);
-        const float flangeMix = params_.engineInput(kFlangeMix);
-        const float procFunction = params_.engineInput(kProcFunction);
-        const float flangeFrequency = params_.engineInput(kFlangeFrequency);
-        const float flangeDepth = params_.engineInput(kFlangeDepth);
-        const float flangeFeedback = params_.engineInput(kFlangeFeedback);
-        const float chorusMix = params_.engineInput(kChorusMix);
-        const float chorusDepth = params_.engineInput(kChorusDepth);
-        const float echoMix[2] = {params_.engineInput(kLeftMix), params_.engineInput(kRightMix)};
-        const float echoFeedback[2] = {params_.engineInput(kLeftFeedback), params_.engineInput(kRightFeedback)};
+        const float masterGain = params_.engineInput(param::volume);
+        const float flangeMix = params_.engineInput(param::flangeMix);
+        const float procFunction = params_.engineInput(param::procFunction);
+        const float flangeFrequency = params_.engineInput(param::flangeFrequency);
+        const float flangeDepth = params_.engineInput(param::flangeDepth);
+        const float flangeFeedback = params_.engineInput(param::flangeFeedback);
+        const float chorusMix = params_.engineInput(param::chorusMix);
+        const float chorusDepth = params_.engineInput(param::chorusDepth);
+        const float echoMix[2] = {params_.engineInput(param::leftDelayMix), params_.engineInput(param::rightDelayMix)};
+        const float echoFeedback[2] = {params_.engineInput(param::leftDelayFeedback), params_.engineInput(param::rightDelayFeedback)};
         activeEchoLength_ = {leftSynced ? syncedLength_[0] : echo_[0].length(),
                              rightSynced ? syncedLength_[1] : echo_[1].length()};
         const int32_t echoLength[2] = {activeEchoLength_[0], activeEchoLength_[1]};
@@ -173,8 +146,8 @@ void SynthPlugin::updateEchoSync(float rate) {
         return;
     }
     const int32_t base = echoBaseLength(tempo, rate);
-    syncedLength_[0] = syncedEchoLength(base, params_.currentValue(kLeftTime));
-    syncedLength_[1] = syncedEchoLength(base, params_.currentValue(kRightTime));
+    syncedLength_[0] = syncedEchoLength(base, params_.currentValue(param::leftDelayTime));
+    syncedLength_[1] = syncedEchoLength(base, params_.currentValue(param::rightDelayTime));
 }
 
 }  // namespace vnx
