@@ -34,14 +34,19 @@ struct Voice {
     ProcState proc;
     LadderFilter filter;
 
-    // A fresh voice for a note-on; every stage state back at its start.
-    void start(int32_t newNote, int32_t newVelocity, int32_t delayFrames, float bend) {
-        *this = Voice{};
-        note = newNote;
-        velocity = newVelocity;
-        startDelay = delayFrames;
-        pitchBend = bend;
-    }
+    // A fresh voice for a note-on; every stage state back at its start. Copies a constant fresh
+    // voice rather than building one on the (audio thread's) stack: a voice is some 17 KB.
+    void start(int32_t newNote, int32_t newVelocity, int32_t delayFrames, float bend);
 };
+
+extern const Voice kFreshVoice;
+
+inline void Voice::start(int32_t newNote, int32_t newVelocity, int32_t delayFrames, float bend) {
+    *this = kFreshVoice;
+    note = newNote;
+    velocity = newVelocity;
+    startDelay = delayFrames;
+    pitchBend = bend;
+}
 
 }  // namespace vnx
