@@ -3,7 +3,7 @@
 # Usage: tools/install-deps.sh [build|test|demo]...
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev libcairo2-dev)
+build_packages=(cmake g++ make pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev libcairo2-dev fonts-dejavu-core fonts-dejavu-extra)
 test_packages=(locales amsynth ardour)
 demo_packages=(sox)
 
