@@ -3,8 +3,8 @@
 # Usage: tools/install-deps.sh [build|test|demo]...
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev libcairo2-dev fonts-dejavu-core fonts-dejavu-extra)
-test_packages=(locales amsynth ardour)
+build_packages=(cmake g++ make pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev libcairo2-dev fonts-dejavu-core fonts-dejavu-extra libx11-dev libxtst-dev)
+test_packages=(locales amsynth ardour xvfb)
 demo_packages=(sox)
 
 wanted=("${build_packages[@]}")

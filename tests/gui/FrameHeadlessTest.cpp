@@ -1,0 +1,203 @@
+// A frame without a window: event routing, focus, ownership and drawing into the back buffer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "tests/gui/GuiTestSupport.h"
+
+namespace {
+
+constexpr CColor kGrey(50, 50, 50);
+constexpr CColor kRed(255, 0, 0);
+constexpr CColor kGreen(0, 255, 0);
+constexpr CColor kBlue(0, 0, 255);
+
+// Records what reaches it; counts its destruction.
+struct ProbeView : CView {
+    std::vector<std::string>* log;
+    std::string name;
+    int* destroyed;
+    ProbeView(const CRect& r, std::vector<std::string>* log, std::string name, int* destroyed = nullptr)
+        : CView(r), log(log), name(std::move(name)), destroyed(destroyed) {}
+    ~ProbeView() override {
+        if (destroyed) ++*destroyed;
+    }
+    void mouseDown(CDrawContext*, const CPoint& p, long) override { log->push_back(name + " down " + str(p)); }
+    void mouseMoved(CDrawContext*, const CPoint& p, long) override { log->push_back(name + " moved " + str(p)); }
+    void mouseUp(CDrawContext*, const CPoint& p, long) override { log->push_back(name + " up " + str(p)); }
+    bool onWheel(CDrawContext*, const CPoint&, float distance, long) override {
+        log->push_back(name + " wheel " + std::to_string(static_cast<int>(distance)));
+        return true;
+    }
+    static std::string str(const CPoint& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+};
+
+}  // namespace
+
+TEST(CFrameHeadlessTest, PressGoesToTopmostViewWhichKeepsTheMouseUntilRelease) {
+    std::vector<std::string> log;
+    CFrame frame(CRect(0, 0, 100, 100), nullptr, nullptr);
+    EXPECT_FALSE(frame.isOpen());
+    frame.addView(new ProbeView(CRect(0, 0, 50, 50), &log, "a"));
+    frame.addView(new ProbeView(CRect(40, 40, 90, 90), &log, "b"));  // on top of a where they overlap
+
+    frame.mouseDown(nullptr, CPoint(45, 45), kLButton);
+    frame.mouseMoved(nullptr, CPoint(10, 10), kLButton);
+    frame.mouseUp(nullptr, CPoint(10, 10), kLButton);
+    frame.mouseMoved(nullptr, CPoint(10, 10), 0);  // no press: nobody
+    frame.mouseDown(nullptr, CPoint(5, 5), kLButton);
+    frame.mouseUp(nullptr, CPoint(5, 5), kLButton);
+    frame.mouseDown(nullptr, CPoint(95, 95), kLButton);  // empty space
+    frame.mouseUp(nullptr, CPoint(95, 95), kLButton);
+    frame.onWheel(nullptr, CPoint(60, 60), -1.0f, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"b down 45,45", "b moved 10,10", "b up 10,10", "a down 5,5", "a up 5,5",
+                                             "b wheel -1"}));
+}
+
+TEST(CFrameHeadlessTest, RemoveViewWithoutForgetDetachesAndTheFrameDeletesTheRest) {
+    std::vector<std::string> log;
+    int destroyed = 0;
+    auto* kept = new ProbeView(CRect(0, 0, 10, 10), &log, "kept", &destroyed);
+    {
+        CFrame frame(CRect(0, 0, 100, 100), nullptr, nullptr);
+        frame.addView(kept);
+        frame.addView(new ProbeView(CRect(0, 0, 10, 10), &log, "owned", &destroyed));
+        frame.addView(new ProbeView(CRect(0, 0, 10, 10), &log, "removed", &destroyed));
+        EXPECT_EQ(kept->getFrame(), &frame);
+        EXPECT_FALSE(frame.addView(kept)) << "added once only";
+        EXPECT_TRUE(frame.removeView(kept, false));
+        EXPECT_EQ(kept->getFrame(), nullptr);
+        EXPECT_FALSE(frame.isChild(kept));
+        EXPECT_TRUE(frame.removeView(frame.getView(1)));
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(frame.getNbViews(), 1);
+    }
+    EXPECT_EQ(destroyed, 2) << "the frame deletes the view still added";
+    delete kept;
+    EXPECT_EQ(destroyed, 3);
+}
+
+TEST(CFrameHeadlessTest, AClickElsewhereConfirmsTheFieldBeingEdited) {
+    RecordingListener listener;
+    CFrame frame(CRect(0, 0, 200, 100), nullptr, nullptr);
+    auto* field = new CTextEdit(CRect(10, 10, 90, 22), &listener, 72, "Init");
+    auto* button = new COnOffButton(CRect(100, 10, 112, 19), &listener, 36, nullptr);
+    frame.addView(field);
+    frame.addView(button);
+
+    frame.mouseDown(nullptr, CPoint(20, 15), kLButton);
+    frame.mouseUp(nullptr, CPoint(20, 15), kLButton);
+    EXPECT_EQ(frame.getFocusView(), field);
+    EXPECT_TRUE(frame.onKeyDown('2', 0, 0));
+    frame.mouseDown(nullptr, CPoint(105, 12), kLButton);
+    EXPECT_EQ(frame.getFocusView(), nullptr);
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(field->getText(), "Init2");
+    ASSERT_EQ(listener.calls.size(), 2u);
+    EXPECT_EQ(listener.calls[0].tag, 72);
+    EXPECT_EQ(listener.calls[1].tag, 36);
+    EXPECT_FALSE(frame.onKeyDown('3', 0, 0)) << "no focus view, no key";
+}
+
+TEST(CFrameHeadlessTest, DirtyViewsAreDrawnOverTheBackground) {
+    BitmapRef background(makeFrameStrip(100, 60, {kGrey}));
+    BitmapRef knobStrip(makeFrameStrip(20, 20, {kRed, kGreen, kBlue}));
+    CFrame frame(CRect(0, 0, 100, 60), nullptr, nullptr);
+    frame.setBackground(background.get());
+    auto* knob = new CAnimKnob(CRect(30, 20, 50, 40), nullptr, 1, 3, 20, knobStrip.get());
+    knob->setValue(0.5f);
+    frame.addView(knob);
+    frame.redraw();
+    EXPECT_EQ(frame.getBackBufferPixel(30, 20), kGreen);
+    EXPECT_EQ(frame.getBackBufferPixel(49, 39), kGreen);
+    EXPECT_EQ(frame.getBackBufferPixel(50, 39), kGrey);
+    EXPECT_EQ(frame.getBackBufferPixel(29, 20), kGrey);
+    EXPECT_FALSE(knob->isDirty());
+
+    // Values set from another thread (as by a MIDI program change) show at the next redraw.
+    std::thread audio([knob] {
+        for (int i = 0; i <= 1000; ++i) knob->setValue(static_cast<float>(i % 3) / 2.0f);
+        knob->setValue(1.0f);
+    });
+    for (int i = 0; i < 200; ++i) frame.redraw();
+    audio.join();
+    frame.redraw();
+    EXPECT_EQ(frame.getBackBufferPixel(40, 30), kBlue);
+}
+
+TEST(CFrameHeadlessTest, ParamDisplayFillsItsBoxAndDrawsTextInTheFontColour) {
+    CFrame frame(CRect(0, 0, 120, 40), nullptr, nullptr);
+    auto* display = new CParamDisplay(CRect(10, 10, 110, 30));
+    display->setFont(kNormalFontSmaller);
+    display->setFontColor(CColor(148, 148, 148));
+    display->setBackColor(CColor(0, 0, 80));
+    display->setFrameColor(CColor(200, 0, 0));
+    display->setStringConvert([](float, char* text) { std::snprintf(text, 256, "%s", "88888"); });
+    frame.addView(display);
+    frame.redraw();
+    EXPECT_EQ(frame.getBackBufferPixel(10, 10), CColor(200, 0, 0)) << "frame line";
+    EXPECT_EQ(frame.getBackBufferPixel(12, 12), CColor(0, 0, 80)) << "box";
+    int textPixels = 0;
+    for (int y = 11; y < 29; ++y)
+        for (int x = 11; x < 109; ++x)
+            if (frame.getBackBufferPixel(x, y) != CColor(0, 0, 80)) ++textPixels;
+    EXPECT_GT(textPixels, 20) << "some glyph pixels";
+}
+
+TEST(CFrameHeadlessTest, ControlGesturesReachTheEditor) {
+    RecordingEditor editor;
+    CFrame frame(CRect(0, 0, 100, 100), nullptr, &editor);
+    auto* knob = new CAnimKnob(CRect(0, 0, 24, 24), nullptr, 5, 80, 24, nullptr);
+    auto* kick = new CKickButton(CRect(30, 0, 45, 15), nullptr, 66, 15, nullptr);
+    frame.addView(knob);
+    frame.addView(kick);
+    frame.mouseDown(nullptr, CPoint(10, 10), kLButton);
+    frame.mouseMoved(nullptr, CPoint(10, 0), kLButton);
+    frame.mouseUp(nullptr, CPoint(10, 0), kLButton);
+    frame.mouseDown(nullptr, CPoint(35, 5), kLButton);
+    frame.mouseUp(nullptr, CPoint(35, 5), kLButton);
+    frame.onWheel(nullptr, CPoint(10, 10), 1.0f, 0);
+    EXPECT_EQ(editor.gestures, (std::vector<int>{5, -1005, 66, -1066, 5, -1005}));
+}
+
+// An editor whose open builds a window-less frame, to exercise the kit's editor side without X.
+struct HeadlessEditor : AEffGUIEditor {
+    CTextEdit* field = nullptr;
+    HeadlessEditor() : AEffGUIEditor(nullptr) { rect = ERect{0, 0, 462, 769}; }
+    void build() {
+        frame = new CFrame(CRect(0, 0, 769, 462), nullptr, this);
+        field = new CTextEdit(CRect(434, 98, 513, 110), nullptr, 72, "Init");
+        frame->addView(field);
+    }
+};
+
+TEST(AEffGUIEditorTest, RectBeforeOpenIdleWhileClosedAndForwardedKeys) {
+    unsetenv("DISPLAY");
+    HeadlessEditor editor;
+    ERect* r = nullptr;
+    ASSERT_TRUE(editor.getRect(&r));
+    EXPECT_EQ(r->right, 769);
+    EXPECT_EQ(r->bottom, 462);
+    editor.idle();  // before any open: nothing
+    EXPECT_FALSE(editor.open(nullptr));
+    EXPECT_FALSE(editor.isOpen());
+    EXPECT_FALSE(editor.open(reinterpret_cast<void*>(0x400001))) << "no X display";
+    EXPECT_FALSE(editor.onKeyDown('a', 0, 0));
+
+    editor.build();
+    EXPECT_FALSE(editor.onKeyDown('a', 0, 0)) << "no field is being edited";
+    editor.field->takeFocus();
+    EXPECT_TRUE(editor.onKeyDown('a', 0, 0));
+    EXPECT_TRUE(editor.onKeyUp('a', 0, 0));
+    EXPECT_TRUE(editor.onKeyDown(0, kVKeyReturn, 0));
+    EXPECT_EQ(editor.field->getText(), "Inita");
+    EXPECT_FALSE(editor.onKeyDown('b', 0, 0));
+
+    std::thread other([&] { editor.postUpdate(); });
+    other.join();
+    EXPECT_TRUE(editor.isUpdatePosted());
+    editor.close();
+    EXPECT_EQ(editor.getFrame(), nullptr);
+    editor.idle();  // after close: nothing
+}
