@@ -26,8 +26,10 @@ demo:
 
 # The whole suite in a plain build, again under AddressSanitizer + UBSan (all but the tests that
 # drive outside programs), and the thread stress tests under ThreadSanitizer.
+# The bank file fuzzer runs first, for 30 s, so that the test summaries close the output.
 test:
 	@tools/install-deps.sh build test
+	fuzz/run-bank-fuzzer.sh 30
 	@$(MAKE) --no-print-directory test-plain test-asan test-tsan
 
 test-plain:

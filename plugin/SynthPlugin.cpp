@@ -68,11 +68,6 @@ SynthPlugin::SynthPlugin(audioMasterCallback audioMaster)
     suspended_.store(false, std::memory_order_relaxed);
 }
 
-bool SynthPlugin::loadBankFile(const char* /*path*/) {
-    // No bank file reader yet: every start uses the built-in bank.
-    return false;
-}
-
 // ---- identity -------------------------------------------------------------------------------
 
 bool SynthPlugin::getEffectName(char* name) {

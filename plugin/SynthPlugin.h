@@ -93,8 +93,19 @@ public:
     // Lets a test start the clock anywhere, e.g. just before a 32-bit counter would wrap.
     void setSampleClockForTest(int64_t clock) { sampleClock_ = clock; }
 
+    // Bank and patch files, for the editor's file buttons. path is the user's choice in a
+    // buffer of kPathSize bytes: a full path, or a bare name in the last folder used. The saves
+    // write the full path they used back into the buffer. A failed load changes no program; a
+    // failed save leaves any earlier file whole. The current program is the one programSelector
+    // names. GUI thread: the audio thread keeps running and sees every value whole.
+    bool loadBank(const char* path);
+    bool saveBank(char* path);
+    bool loadPatch(const char* path);  // into the current program, from the file's first patch
+    bool savePatch(char* path);        // the current program, as patch number 0
+
 protected:
-    // Loads a bank file by full path into all 256 programs; false leaves the bank untouched.
+    // Loads a bank file by full path into all 256 programs, a program the file does not reach
+    // getting all values 0 and an empty name; false leaves the bank untouched.
     bool loadBankFile(const char* path);
 
 private:

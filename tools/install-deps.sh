@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev libcairo2-dev fonts-dejavu-core fonts-dejavu-extra libx11-dev libxtst-dev)
-test_packages=(locales amsynth ardour xvfb)
+test_packages=(locales amsynth ardour xvfb clang libclang-rt-14-dev)
 demo_packages=(sox)
 
 wanted=("${build_packages[@]}")

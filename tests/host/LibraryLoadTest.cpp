@@ -61,10 +61,15 @@ void playSession(AEffect* e) {
     call(e, effMainsChanged, 0, 0);
 }
 
+// The settings point the installation at an empty folder: no factory bank, Init programs.
 class LibraryLoad : public ::testing::Test {
 protected:
-    LibraryLoad() : config_("config") { config_.setAsConfigHome(); }
+    LibraryLoad() : config_("config"), install_("install") {
+        config_.setAsConfigHome();
+        config_.writeSetting("InstallPath", install_.path());
+    }
     TempDir config_;
+    TempDir install_;
 };
 
 TEST_F(LibraryLoad, BothEntryPointsMakeIndependentInstances) {

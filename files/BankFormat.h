@@ -1,0 +1,19 @@
+// Writing bank files (all 256 rows of a ScratchBank) and patch files (one row), in the text
+// format the reader of BankReader.h takes back. Every line ends with CR LF on every system.
+//
+// Both write through FileReplacement: true only when the whole file is on disk under its name;
+// on false the file that was there before is unchanged. GUI thread (file I/O).
+#pragma once
+
+#include "files/ScratchBank.h"
+
+namespace vnx {
+
+// Patches numbered 1 to 256; shapes with nine decimals, the five "not used" lines as "0.0",
+// every other value with three.
+bool writeBankFile(const char* path, const ScratchBank& scratch);
+
+// Row `row` as the only patch, numbered 0; all 64 values with three decimals as stored.
+bool writePatchFile(const char* path, const ScratchBank& scratch, int row);
+
+}  // namespace vnx

@@ -1,0 +1,157 @@
+#include "files/BankReader.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "files/ValueText.h"
+
+namespace vnx {
+
+namespace {
+
+// Buffers of the scanner: 63 characters and a terminator; the rest of a longer text is read
+// and dropped.
+constexpr size_t kTextSize = 64;
+
+constexpr int kMaxPatchesPerFile = kNumPrograms;
+
+class BankScanner {
+public:
+    BankScanner(std::FILE* in, ScratchBank& scratch) : in_(in), scratch_(scratch) {}
+
+    bool readBank() {
+        char product[kTextSize];
+        char version[kTextSize];
+        if (!(skipTo('<') && skipTo('b') && exactly("ank") &&             //
+              skipTo('p') && exactly("roduct") && quotedAttribute(product) &&  //
+              skipTo('v') && exactly("ersion") && quotedAttribute(version) && skipTo('>'))) {
+            return false;
+        }
+        for (int row = 0; row < kMaxPatchesPerFile; ++row) {
+            if (!skipTo('<')) {
+                return false;
+            }
+            const int first = skipBlanks();
+            const int second = next();
+            if (first == 'p' && second == 'a' && exactly("tch")) {
+                if (!readPatch(row)) {
+                    return false;
+                }
+            } else {
+                return first == '/' && second == 'b' && exactly("ank>");
+            }
+        }
+        // A full bank must end here; a 257th patch fails.
+        return skipTo('<') && skipTo('/') && exactly("bank") && skipTo('>');
+    }
+
+private:
+    static bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    int next() { return getc_unlocked(in_); }
+
+    // The first character that is not a space, tab, LF or CR (EOF at the end).
+    int skipBlanks() {
+        int c = next();
+        while (isBlank(c)) {
+            c = next();
+        }
+        return c;
+    }
+
+    bool skipTo(char expected) { return skipBlanks() == static_cast<unsigned char>(expected); }
+
+    // The characters of word, directly, with no blank between them.
+    bool exactly(const char* word) {
+        for (; *word; ++word) {
+            if (next() != static_cast<unsigned char>(*word)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Every character up to the terminator, which is consumed; the first 63 are kept in text
+    // (kTextSize bytes) when it is given. False at the end of the file.
+    bool readUpTo(char terminator, char* text) {
+        size_t length = 0;
+        int c = next();
+        for (; c != static_cast<unsigned char>(terminator) && c != EOF; c = next()) {
+            if (text && length < kTextSize - 1) {
+                text[length++] = static_cast<char>(c);
+            }
+        }
+        if (text) {
+            text[length] = 0;  // also on failure: a name slot stays terminated
+        }
+        return c != EOF;
+    }
+
+    // `= "value"` with blanks allowed before the equals sign and the quote.
+    bool quotedAttribute(char* value) { return skipTo('=') && skipTo('"') && readUpTo('"', value); }
+
+    bool readPatch(int row) {
+        if (!(skipTo('n') && exactly("ame") && quotedAttribute(scratch_.names[row].data()) &&  //
+              skipTo('n') && exactly("umber") && quotedAttribute(nullptr) && skipTo('>'))) {
+            return false;
+        }
+        for (;;) {
+            if (!skipTo('<')) {
+                return false;
+            }
+            const int first = skipBlanks();
+            const int second = next();
+            if (first == 'p' && second == ' ') {
+                if (!readParameter(row)) {
+                    return false;
+                }
+            } else {
+                return first == '/' && second == 'p' && exactly("atch>");
+            }
+        }
+    }
+
+    bool readParameter(int row) {
+        char key[kTextSize];
+        char value[kTextSize];
+        if (!(skipTo('i') && quotedAttribute(key) && skipTo('>') && readUpTo('<', value) &&  //
+              skipTo('/') && skipTo('p') && skipTo('>'))) {
+            return false;
+        }
+        const int position = keyPosition(key);
+        if (position >= 0) {
+            scratch_.values[row][position] = valueFromText(value);
+        }
+        return true;
+    }
+
+    // The first position whose key matches exactly ("not used" always gives 25); -1 for none.
+    static int keyPosition(const char* key) {
+        for (int position = 0; position < kNumParameters; ++position) {
+            if (std::strcmp(key, fileKeyAt(position)) == 0) {
+                return position;
+            }
+        }
+        return -1;
+    }
+
+    std::FILE* in_;
+    ScratchBank& scratch_;
+};
+
+}  // namespace
+
+bool readBankFile(const char* path, ScratchBank& scratch) {
+    if (!path || !*path) {
+        return false;
+    }
+    std::FILE* in = std::fopen(path, "rb");
+    if (!in) {
+        return false;
+    }
+    const bool ok = BankScanner(in, scratch).readBank();
+    std::fclose(in);
+    return ok;
+}
+
+}  // namespace vnx

@@ -1,0 +1,72 @@
+#include "files/LastFolder.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "files/FileReplacement.h"
+#include "platform/Paths.h"
+
+namespace vnx {
+
+std::string configFilePath(const std::string& installFolder) {
+    return joinPath(installFolder, "vnxdefault.cfg");
+}
+
+bool readLastFolder(const std::string& configFile, std::string& folder) {
+    std::FILE* in = std::fopen(configFile.c_str(), "rb");
+    if (!in) {
+        return false;
+    }
+    std::array<char, kConfigBlockSize> block{};
+    const size_t read = std::fread(block.data(), 1, block.size(), in);
+    std::fclose(in);
+    // Text up to the first NUL; a block without one is cut to leave room for it.
+    size_t length = strnlen(block.data(), read);
+    if (length > kConfigBlockSize - 1) {
+        length = kConfigBlockSize - 1;
+    }
+    folder.assign(block.data(), length);
+    return true;
+}
+
+bool writeLastFolder(const std::string& configFile, const std::string& folder) {
+    std::array<char, kConfigBlockSize> block{};
+    copyText(block.data(), block.size(), folder);
+    FileReplacement file(configFile);
+    file.write(block.data(), block.size());
+    return file.commit();
+}
+
+std::string filePathFor(const char* path, const std::string& installFolder, FileUse use) {
+    if (!path) {
+        return {};
+    }
+    const std::string given(path, strnlen(path, kPathSize - 1));
+    if (given.empty()) {
+        return {};
+    }
+    const std::string configFile = configFilePath(installFolder);
+    if (isFullPath(given.c_str())) {
+        // Not being able to remember the folder does not stop the operation.
+        writeLastFolder(configFile, folderOf(given));
+        return given;
+    }
+    std::string folder;
+    if (!readLastFolder(configFile, folder)) {
+        writeLastFolder(configFile, installFolder);
+        if (use == FileUse::load) {
+            return {};
+        }
+        folder = installFolder;
+    }
+    std::string file = joinPath(folder, given);
+    // The saves hand the path back in the caller's buffer: one that does not fit would name
+    // another file.
+    if (file.size() > kPathSize - 1) {
+        return {};
+    }
+    return file;
+}
+
+}  // namespace vnx

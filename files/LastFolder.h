@@ -1,0 +1,35 @@
+// The configuration file "vnxdefault.cfg" in the installation folder, which remembers the
+// folder of the last bank or patch file opened or saved by full path, and the path rule of the
+// four editor file operations that uses it. GUI thread (file I/O).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace vnx {
+
+// The file is one block of exactly this many bytes: the folder, then NUL bytes.
+constexpr size_t kConfigBlockSize = 1024;
+
+std::string configFilePath(const std::string& installFolder);
+
+// The text up to the first NUL of the file's first 1024 bytes (1023 characters at most).
+// False when the file does not open.
+bool readLastFolder(const std::string& configFile, std::string& folder);
+
+// Replaces the file with the folder (cut to 1023 characters) and NULs up to 1024 bytes.
+bool writeLastFolder(const std::string& configFile, const std::string& folder);
+
+enum class FileUse { load, save };
+
+// The file a bank or patch operation works on, from the path the user chose:
+// - a full path is the file itself, and its folder becomes the last folder;
+// - a bare name lies in the last folder; when the configuration file does not open it is
+//   created holding the installation folder, and then a load has no file while a save uses
+//   the installation folder.
+// Empty when the operation must fail: no file for a load, an empty path, or a file path that
+// does not fit a path buffer (1023 characters). A path with no terminator within the buffer's
+// 1024 bytes is taken as its first 1023 characters.
+std::string filePathFor(const char* path, const std::string& installFolder, FileUse use);
+
+}  // namespace vnx
