@@ -1,11 +1,25 @@
 #include "plugin/SynthPluginEdit.h"
 
+#include <new>
+
+#include "editor/SynthEditor.h"
+
 namespace vnx {
 
-SynthPluginEdit::SynthPluginEdit(audioMasterCallback audioMaster) : SynthPlugin(audioMaster) {}
+SynthPluginEdit::SynthPluginEdit(audioMasterCallback audioMaster) : SynthPlugin(audioMaster) {
+    auto* editor = new (std::nothrow) SynthEditor(this);
+    if (!editor || !editor->backgroundBitmap() || !editor->backgroundBitmap()->isLoaded()) {
+        delete editor;
+        editorFailed_ = true;
+        return;
+    }
+    synthEditor_ = editor;
+    setEditor(editor);
+}
 
 void SynthPluginEdit::setParameter(VstInt32 index, float value) {
     SynthPlugin::setParameter(index, value);
+    if (synthEditor_) synthEditor_->setParameter(index, value);
 }
 
 }  // namespace vnx

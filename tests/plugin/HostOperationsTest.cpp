@@ -19,7 +19,7 @@ TEST_F(HostOperations, RecordDescribesAStereoInstrument) {
     EXPECT_EQ(e->numParams, 64);
     EXPECT_EQ(e->numInputs, 0);
     EXPECT_EQ(e->numOutputs, 2);
-    EXPECT_EQ(e->flags, effFlagsHasVu | effFlagsIsSynth | effFlagsCanReplacing);
+    EXPECT_EQ(e->flags, effFlagsHasEditor | effFlagsHasVu | effFlagsIsSynth | effFlagsCanReplacing);
     EXPECT_EQ(e->uniqueID, ('q' << 24) | ('r' << 16) | ('V' << 8) | 'a');
     EXPECT_EQ(e->version, 1);
     EXPECT_EQ(e->initialDelay, 0);

@@ -1,0 +1,260 @@
+#include "editor/SynthEditor.h"
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "editor/EditorControls.h"
+#include "editor/ValueConverters.h"
+#include "plugin/SynthPlugin.h"
+#include "resources/BitmapResources.h"
+
+namespace vnx {
+
+namespace {
+
+constexpr CColor kDisplayTextColor(148, 148, 148);
+
+// Makes the compiled-in artwork known to the kit, once per process; no X server involved.
+void registerArtwork() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto add = [](int id) {
+            if (const BitmapResource* r = findBitmapResource(id)) registerBitmapResource(id, r->width, r->height, r->rgb);
+        };
+        add(kBackgroundBitmap);
+        for (int id : kControlBitmaps) add(id);
+    });
+}
+
+CParamDisplay::StringConvertWithUser converterFor(DisplayText text) {
+    switch (text) {
+    case DisplayText::DelayTime: return delayTimeStringConvert;
+    case DisplayText::Percent: return percentStringConvert;
+    case DisplayText::PercentRound: return percentRoundStringConvert;
+    case DisplayText::ProgramNumber: return programNumberStringConvert;
+    case DisplayText::ProcFunction: return procFunctionStringConvert;
+    case DisplayText::OscCount: return oscCountStringConvert;
+    case DisplayText::NoText: break;
+    }
+    return nullptr;
+}
+
+// Parameters without a control: the hook has nothing to refresh for them.
+bool hasNoControl(int index) { return index == 25 || index == 26 || index == 27 || index == 38 || index == 48; }
+
+}  // namespace
+
+SynthEditor::SynthEditor(SynthPlugin* plugin) : AEffGUIEditor(plugin), plugin_(plugin) {
+    registerArtwork();
+    if (!background_) background_ = new CBitmap(kBackgroundBitmap);
+    rect.top = 0;
+    rect.left = 0;
+    rect.bottom = static_cast<VstInt16>(background_->getHeight());
+    rect.right = static_cast<VstInt16>(background_->getWidth());
+
+    for (auto& rows : boundRows_) rows = {-1, -1};
+    for (int row = 0; row < kControlCount; ++row) {
+        const int shows = kControlLayout[static_cast<size_t>(row)].shows;
+        if (shows < 0 || shows >= 64) continue;
+        auto& rows = boundRows_[static_cast<size_t>(shows)];
+        (rows[0] < 0 ? rows[0] : rows[1]) = row;
+    }
+}
+
+SynthEditor::~SynthEditor() {
+    close();
+    if (background_) background_->forget();
+    background_ = nullptr;
+}
+
+bool SynthEditor::open(void* ptr) {
+    if (!AEffGUIEditor::open(ptr)) return false;
+    build(ptr);
+    if (!frame->isOpen()) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void SynthEditor::openWithoutWindow() {
+    close();
+    build(nullptr);
+}
+
+void SynthEditor::build(void* parent) {
+    if (frame) tearDown();  // a panel without window built earlier
+    for (size_t i = 0; i < kControlBitmaps.size(); ++i)
+        if (!bitmaps_[i]) bitmaps_[i] = new CBitmap(kControlBitmaps[i]);
+
+    frame = new CFrame(CRect(0, 0, rect.right - rect.left, rect.bottom - rect.top), parent, this);
+    frame->setBackground(background_);
+
+    for (int row = 0; row < kControlCount; ++row) {
+        CControl* c = makeControl(kControlLayout[static_cast<size_t>(row)]);
+        controls_[static_cast<size_t>(row)] = c;
+        frame->addView(c);
+    }
+    live_.store(true);
+}
+
+CControl* SynthEditor::makeControl(const ControlLayout& layout) {
+    const int slot = bitmapSlot(layout.bitmap, layout.bitmapCopy);
+    CBitmap* bitmap = slot >= 0 ? bitmaps_[static_cast<size_t>(slot)] : nullptr;
+    CControl* control = nullptr;
+    switch (layout.kind) {
+    case ControlKind::Knob:
+        control = new CAnimKnob(layout.rect, this, layout.tag, layout.frames, bitmap->getHeight() / layout.frames,
+                                bitmap, CPoint(0, 0));
+        break;
+    case ControlKind::WaveformSwitch:
+        control = new WaveformSwitch(layout.rect, this, layout.tag, bitmap, CPoint(0, 0));
+        break;
+    case ControlKind::OnOffButton:
+        control = new COnOffButton(layout.rect, this, layout.tag, bitmap);
+        break;
+    case ControlKind::Slider: {
+        const int trackSlot = bitmapSlot(layout.trackBitmap, 0);
+        auto* slider = new CHorizontalSlider(layout.rect, this, layout.tag, kSliderMinPos, kSliderMaxPos, bitmap,
+                                             bitmaps_[static_cast<size_t>(trackSlot)], CPoint(0, 0),
+                                             CHorizontalSlider::kLeft);
+        slider->setOffsetHandle(CPoint(0, 0));
+        slider->setFreeClick(false);
+        control = slider;
+        break;
+    }
+    case ControlKind::ActionButton:
+        control = new ActionButton(layout.rect, this, layout.tag, bitmap);
+        break;
+    case ControlKind::Display: {
+        auto* display = new CParamDisplay(layout.rect, nullptr, 0);
+        display->setFont(layout.font);
+        display->setFontColor(kDisplayTextColor);
+        display->setBackColor(kBlackCColor);
+        display->setFrameColor(kBlackCColor);
+        display->setHoriAlign(kCenterText);
+        const bool synced = layout.syncedBy >= 0 && plugin_->getParameter(layout.syncedBy) != 0.0f;
+        display->setStringConvert(synced ? syncDivisionStringConvert : converterFor(layout.text),
+                                  static_cast<void*>(plugin_));
+        display->setValue(layout.shows == kShowsProgram ? plugin_->programSelector()
+                                                        : plugin_->getParameter(layout.shows));
+        return display;
+    }
+    case ControlKind::NameField: {
+        auto* field = new NameField(layout.rect, this, layout.tag, plugin_->program(programIndex()).name());
+        field->setFont(layout.font);
+        field->setFontColor(kDisplayTextColor);
+        field->setBackColor(kBlackCColor);
+        field->setFrameColor(kBlackCColor);
+        field->setHoriAlign(kCenterText);
+        return field;
+    }
+    }
+    if (layout.defaultValue != kNoDefault) control->setDefaultValue(layout.defaultValue);
+    control->setValue(layout.kind == ControlKind::ActionButton ? 0.0f : plugin_->getParameter(layout.tag));
+    return control;
+}
+
+void SynthEditor::close() {
+    tearDown();
+    AEffGUIEditor::close();
+}
+
+void SynthEditor::tearDown() {
+    live_.store(false);
+    while (hookUsers_.load() != 0) std::this_thread::yield();
+    namePending_.store(false);
+    convertersPending_.store(false);
+    if (frame)
+        for (CControl* c : controls_)
+            if (c) frame->removeView(c, false);
+    for (CControl*& c : controls_) {
+        delete c;
+        c = nullptr;
+    }
+    delete frame;
+    frame = nullptr;
+    for (CBitmap*& b : bitmaps_) {
+        if (b) b->forget();
+        b = nullptr;
+    }
+}
+
+void SynthEditor::idle() {
+    if (!frame) return;
+    if (namePending_.exchange(false)) applyProgramName();
+    if (convertersPending_.exchange(false)) applyDelayConverters();
+    if (isOpen())
+        AEffGUIEditor::idle();
+    else
+        frame->idle();  // no window: the back buffer only
+}
+
+int SynthEditor::programIndex() const {
+    const int index = static_cast<int>(plugin_->programSelector() * 256.0f + 0.1f);
+    return index < 0 ? 0 : (index > 255 ? 255 : index);
+}
+
+void SynthEditor::applyProgramName() {
+    for (int row = 0; row < kControlCount; ++row)
+        if (kControlLayout[static_cast<size_t>(row)].kind == ControlKind::NameField)
+            static_cast<NameField*>(controls_[static_cast<size_t>(row)])->setText(plugin_->program(programIndex()).name());
+}
+
+void SynthEditor::applyDelayConverters() {
+    for (int row = 0; row < kControlCount; ++row) {
+        const ControlLayout& layout = kControlLayout[static_cast<size_t>(row)];
+        if (layout.syncedBy < 0) continue;
+        auto* display = static_cast<CParamDisplay*>(controls_[static_cast<size_t>(row)]);
+        const bool synced = plugin_->getParameter(layout.syncedBy) != 0.0f;
+        display->setStringConvert(synced ? syncDivisionStringConvert : delayTimeStringConvert,
+                                  static_cast<void*>(plugin_));
+        display->setDirty(true);
+    }
+}
+
+void SynthEditor::setParameter(VstInt32 index, float /*value*/) {
+    hookUsers_.fetch_add(1);
+    if (live_.load()) {
+        // Name and number of the current patch. The name is text: idle() sets it.
+        for (int row = 0; row < kControlCount; ++row)
+            if (kControlLayout[static_cast<size_t>(row)].shows == kShowsProgram)
+                controls_[static_cast<size_t>(row)]->setValue(plugin_->programSelector());
+        if (index != 72) namePending_.store(true);
+
+        if (index >= 0 && index < 64 && !hasNoControl(index)) {
+            if (index == 52 || index == 56) {
+                // The time display changes its converter in idle(); mark it now.
+                convertersPending_.store(true);
+                for (int row = 0; row < kControlCount; ++row)
+                    if (kControlLayout[static_cast<size_t>(row)].syncedBy == index)
+                        controls_[static_cast<size_t>(row)]->setDirty(true);
+            }
+            const float current = plugin_->getParameter(index);
+            for (int row : boundRows_[static_cast<size_t>(index)]) {
+                if (row < 0) continue;
+                CControl* c = controls_[static_cast<size_t>(row)];
+                if (index == 57 && kControlLayout[static_cast<size_t>(row)].kind == ControlKind::Display) {
+                    c->setValue(0.0f);  // the FUNCTION name redraws even when the value is unchanged
+                    c->setDirty(true);
+                }
+                c->setValue(current);
+            }
+        }
+        // Actions (65..92) come later: only the refresh above for now.
+        postUpdate();
+    }
+    hookUsers_.fetch_sub(1);
+}
+
+void SynthEditor::valueChanged(CDrawContext* context, CControl* control) {
+    const long tag = control->getTag();
+    const bool forwarded = (tag >= 0 && tag <= 24) || (tag >= 28 && tag <= 70) || (tag >= 72 && tag <= 92);
+    if (!forwarded) return;
+    effect->setParameterAutomated(static_cast<VstInt32>(tag), control->getValue());
+    control->update(context);
+}
+
+}  // namespace vnx

@@ -1,0 +1,75 @@
+// The plug-in's editor: a fixed 769 x 462 panel of knobs, switches, buttons, a slider, number
+// displays and a name field, built from the tables of editor/EditorLayout.h on every open and
+// destroyed on every close.
+//
+// Threads: the editor operations (open, close, idle, valueChanged) run on the host's GUI thread.
+// setParameter, the plug-in's hook, may run on any thread (the audio thread applies 64 values on
+// a MIDI program change): it only stores control values and marks views dirty. Texts (the name
+// field) and the delay displays' converters change in idle(), on the GUI thread.
+#pragma once
+
+#include <array>
+#include <atomic>
+
+#include "editor/EditorLayout.h"
+#include "gui/Vstgui.h"
+
+namespace vnx {
+
+class SynthPlugin;
+
+class SynthEditor : public AEffGUIEditor, public CControlListener {
+public:
+    static constexpr int kControlCount = static_cast<int>(kControlLayout.size());
+
+    // No X server is touched: the background is loaded and the rectangle set.
+    explicit SynthEditor(SynthPlugin* plugin);
+    ~SynthEditor() override;
+
+    // Answers false when no display can be opened or the window cannot be made.
+    bool open(void* ptr) override;
+    void close() override;
+    // Applies pending text and converter changes, then lets the frame redraw.
+    void idle() override;
+    // The plug-in's hook after it applied (index, value): refreshes the bound controls and
+    // displays and the patch number and name. Never changes a parameter.
+    void setParameter(VstInt32 index, float value) override;
+    // A control moved by the user: its tag and value go to setParameterAutomated.
+    void valueChanged(CDrawContext* context, CControl* control) override;
+
+    // Builds the complete panel on a frame without a window, drawn into its back buffer only
+    // (pictures, tests). close() takes it down like a real window.
+    void openWithoutWindow();
+
+    bool hasFrame() const { return frame != nullptr; }
+    // A control by its row in kControlLayout (0 based), or null while closed.
+    CControl* control(int row) const { return controls_[static_cast<size_t>(row)]; }
+    // A loaded control bitmap by its position in kControlBitmaps, or null.
+    CBitmap* controlBitmap(int slot) const { return bitmaps_[static_cast<size_t>(slot)]; }
+    CBitmap* backgroundBitmap() const { return background_; }
+
+private:
+    void build(void* parent);
+    // Destroys controls and frame and releases the control bitmaps; the background stays.
+    void tearDown();
+    CControl* makeControl(const ControlLayout& layout);
+    void applyDelayConverters();
+    void applyProgramName();
+    int programIndex() const;
+
+    SynthPlugin* plugin_;
+    CBitmap* background_ = nullptr;
+    std::array<CBitmap*, kControlBitmaps.size()> bitmaps_{};
+    std::array<CControl*, kControlLayout.size()> controls_{};
+    // Rows bound to each parameter index (a control and possibly its display), -1 for none.
+    std::array<std::array<int, 2>, 64> boundRows_{};
+
+    // The hook reads controls_ only while live_ is set; close() clears it and waits until no
+    // hook is inside before destroying anything.
+    std::atomic<bool> live_{false};
+    std::atomic<int> hookUsers_{0};
+    std::atomic<bool> namePending_{false};
+    std::atomic<bool> convertersPending_{false};
+};
+
+}  // namespace vnx

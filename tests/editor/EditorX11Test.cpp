@@ -1,0 +1,271 @@
+// The editor in a real window on a private Xvfb server that the suite starts (and stops)
+// itself: repeated open/close cycles, and clicks and drags synthesized with XTest reaching the
+// plug-in's parameters and the host.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/SynthEditor.h"
+#include "tests/support/PluginFixture.h"
+
+extern char** environ;
+
+namespace vnx::test {
+namespace {
+
+std::string findInPath(const char* program) {
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = dirs.find(':', start);
+        const std::string candidate = dirs.substr(start, end - start) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return {};
+}
+
+// Starts Xvfb on a display number it picks itself (-displayfd) and points DISPLAY at it.
+class PrivateXServer {
+public:
+    PrivateXServer() {
+        const std::string xvfb = findInPath("Xvfb");
+        if (xvfb.empty()) {
+            problem = "Xvfb is not installed (Debian package xvfb)";
+            return;
+        }
+        if (const char* d = std::getenv("DISPLAY")) oldDisplay = d, hadDisplay = true;
+        int fds[2];
+        if (pipe(fds) != 0) {
+            problem = "no pipe for Xvfb";
+            return;
+        }
+        std::string args[] = {xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"};
+        char* argv[std::size(args) + 1] = {};
+        for (size_t i = 0; i < std::size(args); ++i) argv[i] = args[i].data();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        if (fds[1] != 3) posix_spawn_file_actions_addclose(&actions, fds[1]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t started = 0;
+        const int failed = posix_spawn(&started, xvfb.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (failed) {
+            close(fds[0]);
+            problem = "Xvfb could not be started";
+            return;
+        }
+        std::string number;
+        pollfd readable{fds[0], POLLIN, 0};
+        while (poll(&readable, 1, 10000) > 0) {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number.push_back(c);
+        }
+        close(fds[0]);
+        if (number.empty()) {
+            kill(started, SIGKILL);
+            waitpid(started, nullptr, 0);
+            problem = "Xvfb did not report a display";
+            return;
+        }
+        pid = started;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+    ~PrivateXServer() {
+        if (pid != 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        if (hadDisplay)
+            setenv("DISPLAY", oldDisplay.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+    bool running() const { return pid != 0; }
+
+    std::string problem;
+
+private:
+    pid_t pid = 0;
+    std::string oldDisplay;
+    bool hadDisplay = false;
+};
+
+constexpr int kParentX = 20;
+constexpr int kParentY = 30;
+
+class EditorX11Test : public PluginFixture {
+protected:
+    static inline PrivateXServer* server = nullptr;
+    static void SetUpTestSuite() { server = new PrivateXServer; }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override {
+        if (!server->running()) GTEST_SKIP() << "X tests skipped: " << server->problem;
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        int event, error, major, minor;
+        ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor)) << "Xvfb without XTEST";
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), kParentX, kParentY, 769, 462, 0, 0, 0);
+        XMapWindow(display, parent);
+        XSync(display, False);
+    }
+    void TearDown() override {
+        if (!display) return;
+        dispatch(effEditClose);
+        XDestroyWindow(display, parent);
+        XCloseDisplay(display);
+    }
+
+    SynthEditor& editor() { return *plugin->synthEditor(); }
+    CControl* row(int number) { return editor().control(number - 1); }
+    void* parentPtr() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)); }
+
+    // Opens the editor in the parent and lets it draw everything once.
+    void openEditor() {
+        ASSERT_EQ(dispatch(effEditOpen, 0, 0, parentPtr()), 1);
+        ASSERT_TRUE(editor().getFrame()->isOpen());
+        for (int i = 0; i < 5; ++i) dispatch(effEditIdle);
+    }
+    bool idleUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 400; ++i) {
+            dispatch(effEditIdle);
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    std::vector<unsigned> backBuffer() {
+        std::vector<unsigned> pixels;
+        CFrame* frame = editor().getFrame();
+        for (int y = 0; y < 462; ++y)
+            for (int x = 0; x < 769; ++x) {
+                const CColor c = frame->getBackBufferPixel(x, y);
+                pixels.push_back(static_cast<unsigned>(c.red << 16 | c.green << 8 | c.blue));
+            }
+        return pixels;
+    }
+    // Frame coordinates to the root window's.
+    void moveTo(int x, int y) { XTestFakeMotionEvent(display, 0, kParentX + x, kParentY + y, CurrentTime); }
+    void button(bool press) { XTestFakeButtonEvent(display, 1, press ? True : False, CurrentTime); }
+    void clickAt(int x, int y, bool withControl = false) {
+        const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+        if (withControl) XTestFakeKeyEvent(display, control, True, CurrentTime);
+        moveTo(x, y);
+        button(true);
+        button(false);
+        if (withControl) XTestFakeKeyEvent(display, control, False, CurrentTime);
+        XSync(display, False);
+    }
+    std::vector<float> automated(VstInt32 index) {
+        std::vector<float> values;
+        for (const HostCall& c : host.calls)
+            if (c.opcode == audioMasterAutomate && c.index == index) values.push_back(c.opt);
+        return values;
+    }
+
+    Display* display = nullptr;
+    Window parent = 0;
+};
+
+TEST_F(EditorX11Test, OpenCloseAndOpenAgainDrawTheSamePanel) {
+    openEditor();
+    const std::vector<unsigned> first = backBuffer();
+    dispatch(effEditClose);
+    EXPECT_FALSE(editor().hasFrame());
+    openEditor();
+    EXPECT_EQ(backBuffer(), first);
+    EXPECT_EQ(editor().getFrame()->getNbViews(), SynthEditor::kControlCount);
+}
+
+TEST_F(EditorX11Test, DraggingCutOffUpRaisesParameter46AndTellsTheHost) {
+    plugin->setParameter(46, 0.3f);
+    openEditor();
+    host.calls.clear();
+    moveTo(562, 304);
+    button(true);
+    for (int y = 300; y >= 264; y -= 4) moveTo(562, y);
+    button(false);
+    XSync(display, False);
+    ASSERT_TRUE(idleUntil([&] { return plugin->getParameter(46) > 0.45f; })) << plugin->getParameter(46);
+    EXPECT_NEAR(plugin->getParameter(46), 0.3f + 40.0f / CAnimKnob::kDragPixels, 0.02f);
+    ASSERT_FALSE(automated(46).empty());
+    EXPECT_FLOAT_EQ(automated(46).back(), plugin->getParameter(46));
+    EXPECT_FLOAT_EQ(row(6)->getValue(), plugin->getParameter(46));
+}
+
+TEST_F(EditorX11Test, WaveformSwitchZonesSelectTheFourShapes) {
+    openEditor();
+    const struct {
+        int x;
+        float value;
+    } cases[] = {{130, 1.0f}, {77, 0.0f}, {94, 1.0f / 3.0f}, {111, 2.0f / 3.0f}, {130, 1.0f}, {72, 0.0f}};
+    for (const auto& c : cases) {
+        clickAt(c.x, 83);
+        ASSERT_TRUE(idleUntil([&] { return plugin->getParameter(0) == c.value; }))
+            << "x " << c.x << ": " << plugin->getParameter(0);
+    }
+    EXPECT_EQ(automated(0).back(), 0.0f);
+}
+
+TEST_F(EditorX11Test, ControlClickRestoresTheDefault) {
+    const struct {
+        int index;
+        float value;
+        int x, y;
+        float defaultValue;
+    } cases[] = {{46, 0.9f, 562, 304, 0.5f}, {35, 0.1f, 522, 385, 0.5f}, {8, 1.0f, 75, 160, 0.0f},
+                 {57, 0.8f, 70, 308, 0.0f}};
+    openEditor();
+    for (const auto& c : cases) {
+        plugin->setParameter(c.index, c.value);
+        clickAt(c.x, c.y, true);
+        EXPECT_TRUE(idleUntil([&] { return plugin->getParameter(c.index) == c.defaultValue; }))
+            << c.index << ": " << plugin->getParameter(c.index);
+    }
+}
+
+TEST_F(EditorX11Test, LampsToggleTheirParameter) {
+    openEditor();
+    const struct {
+        int index;
+        int x, y;
+    } cases[] = {{52, 139, 373}, {39, 468, 283}, {36, 624, 373}, {52, 139, 373}};
+    for (const auto& c : cases) {
+        const float before = plugin->getParameter(c.index);
+        clickAt(c.x, c.y);
+        EXPECT_TRUE(idleUntil([&] { return plugin->getParameter(c.index) == (before > 0.5f ? 0.0f : 1.0f); }))
+            << c.index;
+    }
+}
+
+}  // namespace
+}  // namespace vnx::test

@@ -1,0 +1,371 @@
+// The editor without any X server: creation with the plug-in, the panel built on a frame that
+// only draws into its back buffer, and the values flowing between controls and parameters.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/EditorControls.h"
+#include "editor/SynthEditor.h"
+#include "editor/ValueConverters.h"
+#include "tests/support/PluginFixture.h"
+
+namespace vnx::test {
+namespace {
+
+// Rows of the panel as numbered in the design (1 based).
+enum Row {
+    kFlangerFreq = 1,
+    kCutOff = 6,
+    kDetuneDisplay = 21,
+    kDelay1TimeDisplay = 23,
+    kDelay2TimeDisplay = 26,
+    kDelay1Sync = 31,
+    kDelay2Sync = 32,
+    kOsc1Shape = 35,
+    kFunctionSlider = 61,
+    kFilterBypass = 62,
+    kFunctionDisplay = 67,
+    kPreviousPatch = 69,
+    kProgramNumber = 75,
+    kNameField = 76,
+    kGenerator1 = 77,
+};
+
+class SynthEditorTest : public PluginFixture {
+protected:
+    SynthEditor& editor() { return *plugin->synthEditor(); }
+    CControl* row(int number) { return editor().control(number - 1); }
+    std::string textOf(int number) { return static_cast<CParamDisplay*>(row(number))->getDisplayText(); }
+    std::string converted(void (*convert)(float, char*, void*), float value) {
+        char text[kDisplayTextSize] = {};
+        convert(value, text, static_cast<SynthPlugin*>(plugin.get()));
+        return text;
+    }
+    // Draws everything that is dirty, so that later marks can be seen.
+    void settle() {
+        editor().idle();
+        editor().getFrame()->redraw();
+    }
+    int automations(VstInt32 index) {
+        int n = 0;
+        for (const HostCall& c : host.calls)
+            if (c.opcode == audioMasterAutomate && c.index == index) ++n;
+        return n;
+    }
+};
+
+TEST_F(SynthEditorTest, ThePluginMakesTheEditorWhichReportsThePanelSizeBeforeAnyOpen) {
+    ASSERT_NE(plugin->synthEditor(), nullptr);
+    EXPECT_EQ(plugin->getEditor(), plugin->synthEditor());
+    EXPECT_FALSE(plugin->editorFailed());
+    EXPECT_NE(plugin->getAeffect()->flags & effFlagsHasEditor, 0);
+    ERect* rect = nullptr;
+    EXPECT_EQ(dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->top, 0);
+    EXPECT_EQ(rect->left, 0);
+    EXPECT_EQ(rect->right, 769);
+    EXPECT_EQ(rect->bottom, 462);
+    EXPECT_FALSE(editor().hasFrame());
+}
+
+TEST_F(SynthEditorTest, OpenWithoutDisplayAnswersZeroAndLeavesTheEditorClosed) {
+    const char* old = std::getenv("DISPLAY");
+    const std::string saved = old ? old : "";
+    setenv("DISPLAY", ":9876", 1);  // no server there
+    EXPECT_EQ(dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x1234)), 0);
+    if (old)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    EXPECT_FALSE(editor().hasFrame());
+    EXPECT_EQ(editor().control(0), nullptr);
+}
+
+TEST_F(SynthEditorTest, OpenBuildsTheControlsInTableOrderOnTheFrame) {
+    editor().openWithoutWindow();
+    CFrame* frame = editor().getFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->getNbViews(), SynthEditor::kControlCount);
+    EXPECT_EQ(frame->getBackground(), editor().backgroundBitmap());
+    for (int i = 0; i < SynthEditor::kControlCount; ++i) {
+        const ControlLayout& layout = kControlLayout[static_cast<size_t>(i)];
+        CControl* c = editor().control(i);
+        SCOPED_TRACE("row " + std::to_string(i + 1));
+        ASSERT_EQ(frame->getView(i), c);
+        EXPECT_EQ(c->getViewSize(), layout.rect);
+        EXPECT_EQ(c->getTag(), layout.tag);
+        const CControlListener* expected = layout.kind == ControlKind::Display ? nullptr : &editor();
+        EXPECT_EQ(c->getListener(), expected);
+        if (layout.kind == ControlKind::Display || layout.kind == ControlKind::NameField) continue;
+        // The artwork matches the table: frames of the stated height, buttons one frame high.
+        ASSERT_NE(c->getBackground(), nullptr);
+        if (layout.frames > 0) {
+            EXPECT_EQ(c->getBackground()->getHeight(), layout.frames * layout.frameHeight);
+            EXPECT_EQ(c->getBackground()->getResourceId(), layout.bitmap);
+        }
+        if (layout.kind == ControlKind::OnOffButton || layout.kind == ControlKind::ActionButton) {
+            EXPECT_EQ(layout.rect.height(), layout.frameHeight);
+        }
+        if (layout.defaultValue != kNoDefault) {
+            EXPECT_FLOAT_EQ(c->getDefaultValue(), layout.defaultValue);
+        }
+    }
+}
+
+TEST_F(SynthEditorTest, RowsCarryTheDesignedSettings) {
+    editor().openWithoutWindow();
+    const struct {
+        int row;
+        long tag;
+        CRect rect;
+        int bitmap;
+        float defaultValue;
+    } cases[] = {
+        {kFlangerFreq, 34, {487, 375, 507, 395}, 241, 0.0f},
+        {2, 35, {512, 375, 532, 395}, 241, 0.5f},
+        {3, 33, {537, 375, 557, 395}, 241, 0.75f},
+        {kCutOff, 46, {546, 288, 578, 320}, 240, 0.5f},
+        {8, 42, {630, 288, 662, 320}, 242, 0.5f},
+        {34, 23, {662, 250, 686, 274}, 245, 1.0f},
+        {kOsc1Shape, 0, {69, 67, 136, 99}, 243, 0.0f},
+        {43, 8, {69, 145, 136, 177}, 243, 0.0f},
+        {52, 17, {589, 250, 613, 274}, 238, 0.05f},
+        {58, 58, {194, 250, 218, 274}, 239, 0.5f},
+        {kFunctionSlider, 57, {61, 298, 288, 318}, 246, 0.0f},
+        {68, 63, {662, 72, 694, 104}, 244, 0.5f},
+        {kPreviousPatch, 65, {414, 97, 429, 112}, 230, -1.0f},
+        {kGenerator1, 74, {420, 152, 450, 164}, 264, -1.0f},
+        {85, 82, {420, 169, 450, 181}, 265, -1.0f},
+        {95, 92, {637, 134, 695, 145}, 249, -1.0f},
+        {kDelay1Sync, 52, {133, 369, 145, 378}, 248, -1.0f},
+        {60, 30, {255, 246, 281, 279}, 268, -1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.row));
+        CControl* control = row(c.row);
+        EXPECT_EQ(control->getTag(), c.tag);
+        EXPECT_EQ(control->getViewSize(), c.rect);
+        EXPECT_EQ(control->getBackground()->getResourceId(), c.bitmap);
+        if (c.defaultValue >= 0.0f) {
+            EXPECT_FLOAT_EQ(control->getDefaultValue(), c.defaultValue);
+        }
+    }
+    // Own classes and kit classes where the design puts them.
+    EXPECT_NE(dynamic_cast<WaveformSwitch*>(row(kOsc1Shape)), nullptr);
+    EXPECT_NE(dynamic_cast<ActionButton*>(row(kGenerator1)), nullptr);
+    EXPECT_NE(dynamic_cast<NameField*>(row(kNameField)), nullptr);
+    EXPECT_EQ(static_cast<CAnimKnob*>(row(kCutOff))->getSubPixmaps(), 80);
+    auto* slider = static_cast<CHorizontalSlider*>(row(kFunctionSlider));
+    EXPECT_FALSE(slider->getFreeClick());
+    EXPECT_FLOAT_EQ(slider->valueForHandleLeft(61), 0.0f);
+    EXPECT_FLOAT_EQ(slider->valueForHandleLeft(275), 1.0f);
+    // The two PATCH and the two BANK buttons hold instances of their own.
+    EXPECT_NE(row(71)->getBackground(), row(72)->getBackground());
+    EXPECT_EQ(row(71)->getBackground()->getResourceId(), row(72)->getBackground()->getResourceId());
+    EXPECT_NE(row(73)->getBackground(), row(74)->getBackground());
+}
+
+TEST_F(SynthEditorTest, DisplaysShowTheirTextsInGreyOnBlack) {
+    plugin->setParameter(29, 0.29f);
+    plugin->setParameter(50, 0.5f);
+    plugin->setParameter(57, 0.5f);
+    plugin->setParameter(52, 1.0f);
+    plugin->setParameter(49, 0.5f);
+    plugin->setParameter(53, 0.0f);
+    plugin->setParameter(56, 0.0f);
+    editor().openWithoutWindow();
+    const struct {
+        int row;
+        std::string text;
+        CFont font;
+    } cases[] = {
+        {kDetuneDisplay, "29", kNormalFontVerySmall},
+        {25, "50", kNormalFontVerySmall},
+        {kDelay1TimeDisplay, "/8", kNormalFontVerySmall},  // synced from the start
+        {kDelay2TimeDisplay, ".00", kNormalFontVerySmall},
+        {kFunctionDisplay, "17 Chaos (Osc 1)", kNormalFontVerySmall},
+        {kProgramNumber, "1", kNormalFontSmaller},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.row));
+        auto* display = static_cast<CParamDisplay*>(row(c.row));
+        EXPECT_EQ(display->getDisplayText(), c.text);
+        EXPECT_EQ(display->getFont(), c.font);
+        EXPECT_EQ(display->getFontColor(), CColor(148, 148, 148));
+        EXPECT_EQ(display->getBackColor(), kBlackCColor);
+        EXPECT_EQ(display->getFrameColor(), kBlackCColor);
+        EXPECT_EQ(display->getHoriAlign(), kCenterText);
+    }
+    auto* name = static_cast<CTextEdit*>(row(kNameField));
+    EXPECT_EQ(name->getText(), "Varnoxel 1");
+    EXPECT_EQ(name->getFont(), kNormalFontSmaller);
+}
+
+TEST_F(SynthEditorTest, ControlsStartAtTheParameterValues) {
+    const struct {
+        int index;
+        float value;
+        int row;
+    } cases[] = {{46, 0.8f, kCutOff}, {0, 2.0f / 3.0f, kOsc1Shape}, {57, 0.25f, kFunctionSlider},
+                 {39, 1.0f, kFilterBypass}, {29, 0.4f, kDetuneDisplay}};
+    for (const auto& c : cases) plugin->setParameter(c.index, c.value);
+    editor().openWithoutWindow();
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(row(c.row)->getValue(), plugin->getParameter(c.index)) << c.index;
+    EXPECT_FLOAT_EQ(row(kGenerator1)->getValue(), 0.0f);
+}
+
+TEST_F(SynthEditorTest, ParameterChangesRefreshEveryControlBoundToTheIndex) {
+    editor().openWithoutWindow();
+    const struct {
+        int index;
+        float value;
+        std::vector<int> rows;
+    } cases[] = {
+        {34, 0.3f, {kFlangerFreq}},         {46, 0.9f, {kCutOff}},
+        {29, 0.6f, {20, kDetuneDisplay}},   {28, 0.2f, {19, 22}},
+        {49, 0.7f, {10, kDelay1TimeDisplay}}, {54, 0.1f, {15, 28}},
+        {4, 1.0f / 3.0f, {39}},             {57, 0.75f, {kFunctionSlider, kFunctionDisplay}},
+        {36, 1.0f, {29}},
+    };
+    for (const auto& c : cases) {
+        plugin->setParameter(c.index, c.value);
+        for (int r : c.rows) EXPECT_FLOAT_EQ(row(r)->getValue(), plugin->getParameter(c.index)) << c.index;
+    }
+}
+
+TEST_F(SynthEditorTest, FunctionDisplayRedrawsEvenWhenTheValueStaysTheSame) {
+    editor().openWithoutWindow();
+    plugin->setParameter(57, 0.5f);
+    EXPECT_EQ(textOf(kFunctionDisplay), "17 Chaos (Osc 1)");
+    settle();
+    ASSERT_FALSE(row(kFunctionDisplay)->isDirty());
+    plugin->setParameter(57, 0.5f);
+    EXPECT_TRUE(row(kFunctionDisplay)->isDirty());
+    EXPECT_EQ(textOf(kFunctionDisplay), "17 Chaos (Osc 1)");
+}
+
+TEST_F(SynthEditorTest, SyncSwitchesTheDelayTimeDisplayWithoutMovingTheKnob) {
+    editor().openWithoutWindow();
+    plugin->setParameter(49, 0.5f);
+    plugin->setParameter(53, 0.25f);
+    const struct {
+        int sync;
+        float value;
+        int display;
+        std::string text;
+    } cases[] = {
+        {52, 1.0f, kDelay1TimeDisplay, "/8"},
+        {52, 0.0f, kDelay1TimeDisplay, converted(delayTimeStringConvert, 0.5f)},
+        {56, 1.0f, kDelay2TimeDisplay, "/32"},
+        {56, 0.0f, kDelay2TimeDisplay, converted(delayTimeStringConvert, 0.25f)},
+    };
+    for (const auto& c : cases) {
+        settle();
+        plugin->setParameter(c.sync, c.value);
+        EXPECT_TRUE(row(c.display)->isDirty()) << c.sync;
+        editor().idle();
+        EXPECT_EQ(textOf(c.display), c.text) << c.sync << " = " << c.value;
+    }
+    EXPECT_FLOAT_EQ(row(10)->getValue(), 0.5f);
+}
+
+TEST_F(SynthEditorTest, ChangesFromAnotherThreadOnlyMarkUntilIdleDraws) {
+    editor().openWithoutWindow();
+    settle();
+    CFrame* frame = editor().getFrame();
+    auto knobPixels = [&] {
+        std::vector<unsigned> pixels;
+        for (int y = 288; y < 320; ++y)
+            for (int x = 546; x < 578; ++x) {
+                const CColor c = frame->getBackBufferPixel(x, y);
+                pixels.push_back(static_cast<unsigned>(c.red << 16 | c.green << 8 | c.blue));
+            }
+        return pixels;
+    };
+    const std::vector<unsigned> before = knobPixels();
+    const std::string oldName = static_cast<CTextEdit*>(row(kNameField))->getText();
+
+    std::thread audio([&] { plugin->setProgram(3); });  // 64 values, like a MIDI program change
+    audio.join();
+    EXPECT_EQ(knobPixels(), before);
+    settle();  // idle draws what the program change marked
+    const std::vector<unsigned> programPixels = knobPixels();
+    static_cast<CTextEdit*>(row(kNameField))->setText(oldName.c_str());
+    const float cutoff = plugin->getParameter(46) > 0.5f ? 0.0f : 1.0f;
+    std::thread automation([&] {
+        plugin->setProgram(3);
+        plugin->setParameter(46, cutoff);
+    });
+    automation.join();
+
+    EXPECT_TRUE(row(kCutOff)->isDirty());
+    EXPECT_FLOAT_EQ(row(kCutOff)->getValue(), cutoff);
+    EXPECT_FLOAT_EQ(row(kProgramNumber)->getValue(), 3.0f / 256.0f);
+    EXPECT_EQ(knobPixels(), programPixels);  // nothing drawn yet
+    EXPECT_EQ(static_cast<CTextEdit*>(row(kNameField))->getText(), oldName);
+
+    editor().idle();
+    EXPECT_NE(knobPixels(), programPixels);
+    EXPECT_EQ(static_cast<CTextEdit*>(row(kNameField))->getText(), "Varnoxel 4");
+    EXPECT_EQ(textOf(kProgramNumber), "4");
+    EXPECT_FALSE(row(kCutOff)->isDirty());
+}
+
+TEST_F(SynthEditorTest, OpenWindowKeepsTheTableMappingOfParameters42And46) {
+    const struct {
+        int index;
+        float value;
+    } cases[] = {{42, 0.0f}, {42, 0.37f}, {42, 1.0f}, {46, 0.0f}, {46, 0.61f}, {46, 1.0f}};
+    for (const auto& c : cases) {
+        plugin->setParameter(c.index, c.value);
+        const float closedInput = plugin->engineInput(c.index);
+        const float closedValue = plugin->currentValue(c.index);
+        plugin->setParameter(c.index, 0.5f);
+        editor().openWithoutWindow();
+        plugin->setParameter(c.index, c.value);
+        EXPECT_EQ(plugin->engineInput(c.index), closedInput) << c.index << " = " << c.value;
+        EXPECT_EQ(plugin->currentValue(c.index), closedValue);
+        editor().close();
+    }
+}
+
+TEST_F(SynthEditorTest, UserGesturesReachTheHostAsAutomation) {
+    editor().openWithoutWindow();
+    CFrame* frame = editor().getFrame();
+    host.calls.clear();
+    // A generator button: 1 on press, 0 on release; its action is no parameter.
+    frame->mouseDown(nullptr, CPoint(430, 158), kLButton);
+    frame->mouseUp(nullptr, CPoint(430, 158), kLButton);
+    EXPECT_EQ(automations(74), 2);
+    // The bypass lamp toggles parameter 39.
+    const float bypass = plugin->getParameter(39);
+    frame->mouseDown(nullptr, CPoint(468, 283), kLButton);
+    frame->mouseUp(nullptr, CPoint(468, 283), kLButton);
+    EXPECT_EQ(automations(39), 1);
+    EXPECT_FLOAT_EQ(plugin->getParameter(39), bypass > 0.5f ? 0.0f : 1.0f);
+}
+
+TEST_F(SynthEditorTest, CloseTakesEverythingDownAndTheHookThenDoesNothing) {
+    editor().openWithoutWindow();
+    editor().openWithoutWindow();  // a second open replaces the first panel
+    EXPECT_EQ(editor().getFrame()->getNbViews(), SynthEditor::kControlCount);
+    // One reference of the editor's, one for each of the fourteen knobs with the grey small ring.
+    EXPECT_EQ(editor().controlBitmap(bitmapSlot(238, 0))->getNbReference(), 1 + 14);
+    CBitmap* background = editor().backgroundBitmap();
+    editor().close();
+    EXPECT_FALSE(editor().hasFrame());
+    for (int i = 0; i < SynthEditor::kControlCount; ++i) EXPECT_EQ(editor().control(i), nullptr);
+    for (size_t i = 0; i < kControlBitmaps.size(); ++i) EXPECT_EQ(editor().controlBitmap(static_cast<int>(i)), nullptr);
+    EXPECT_EQ(editor().backgroundBitmap(), background);
+    EXPECT_EQ(background->getNbReference(), 1);
+    plugin->setParameter(46, 0.3f);  // no frame: returns at once
+    editor().idle();
+}
+
+}  // namespace
+}  // namespace vnx::test
