@@ -44,7 +44,7 @@ test-asan:
 
 test-tsan:
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOXEL_SANITIZE=thread $(CMAKE_FLAGS)
-	cmake --build $(TSAN_DIR) -j$(JOBS) --target thread_stress_test effects_stress_test
+	cmake --build $(TSAN_DIR) -j$(JOBS) --target thread_stress_test effects_stress_test editor_stress_test
 	cd $(TSAN_DIR) && ctest -j$(JOBS) --output-on-failure -L stress
 
 bench: build

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -14,16 +15,19 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "editor/SynthEditor.h"
+#include "editor/ValueConverters.h"
 #include "tests/support/PluginFixture.h"
 
 extern char** environ;
@@ -60,7 +64,7 @@ public:
             problem = "no pipe for Xvfb";
             return;
         }
-        std::string args[] = {xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"};
+        std::string args[] = {xvfb, "-displayfd", "3", "-screen", "0", "1600x1024x24", "-nolisten", "tcp", "-noreset"};
         char* argv[std::size(args) + 1] = {};
         for (size_t i = 0; i < std::size(args); ++i) argv[i] = args[i].data();
         posix_spawn_file_actions_t actions;
@@ -173,6 +177,29 @@ protected:
             }
         return pixels;
     }
+    // What the X server shows in a frame's window inside area (frame coordinates), once the
+    // frame's own connection has been answered.
+    std::vector<unsigned long> onScreen(CFrame* frame, const CRect& area) {
+        XSync(frame->getDisplay(), False);
+        XImage* image = XGetImage(display, frame->getWindow(), area.left, area.top,
+                                  static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()), AllPlanes,
+                                  ZPixmap);
+        std::vector<unsigned long> pixels;
+        if (!image) return pixels;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) pixels.push_back(XGetPixel(image, x, y) & 0xffffff);
+        XDestroyImage(image);
+        return pixels;
+    }
+    std::vector<unsigned long> inBackBuffer(CFrame* frame, const CRect& area) {
+        std::vector<unsigned long> pixels;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) {
+                const CColor c = frame->getBackBufferPixel(x, y);
+                pixels.push_back(static_cast<unsigned long>(c.red << 16 | c.green << 8 | c.blue));
+            }
+        return pixels;
+    }
     // Frame coordinates to the root window's.
     void moveTo(int x, int y) { XTestFakeMotionEvent(display, 0, kParentX + x, kParentY + y, CurrentTime); }
     void button(bool press) { XTestFakeButtonEvent(display, 1, press ? True : False, CurrentTime); }
@@ -264,6 +291,115 @@ TEST_F(EditorX11Test, LampsToggleTheirParameter) {
         clickAt(c.x, c.y);
         EXPECT_TRUE(idleUntil([&] { return plugin->getParameter(c.index) == (before > 0.5f ? 0.0f : 1.0f); }))
             << c.index;
+    }
+}
+
+TEST_F(EditorX11Test, DraggingTheFunctionSliderMovesParameter57AndItsNameFollows) {
+    plugin->setParameter(57, 0.0f);
+    openEditor();
+    auto* display57 = static_cast<CParamDisplay*>(row(67));
+    const struct {
+        int handleLeft;  // where the drag leaves the handle's left edge
+        const char* text;
+    } cases[] = {{168, "17 Chaos (Osc 1)"}, {275, "34 HP Dist Filter C"}, {125, "10 BP Dist"}, {61, " 1 Flanging"}};
+    int handleLeft = 61;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::vector<unsigned long> textBefore = onScreen(editor().getFrame(), display57->getViewSize());
+        const int grabX = handleLeft + 6;
+        moveTo(grabX, 308);
+        button(true);
+        const int step = c.handleLeft > handleLeft ? 5 : -5;
+        for (int x = grabX; (step > 0 ? x < c.handleLeft + 6 : x > c.handleLeft + 6); x += step) moveTo(x, 308);
+        moveTo(c.handleLeft + 6, 308);
+        button(false);
+        XSync(display, False);
+        const float expected = static_cast<float>(c.handleLeft - 61) / 214.0f;
+        ASSERT_TRUE(idleUntil([&] { return std::abs(plugin->getParameter(57) - expected) < 0.003f; }))
+            << plugin->getParameter(57);
+        for (int i = 0; i < 3; ++i) dispatch(effEditIdle);
+        EXPECT_FLOAT_EQ(automated(57).back(), plugin->getParameter(57));
+        EXPECT_FLOAT_EQ(row(61)->getValue(), plugin->getParameter(57));
+        char text[kDisplayTextSize] = {};
+        procFunctionStringConvert(plugin->getParameter(57), text, static_cast<SynthPlugin*>(plugin.get()));
+        EXPECT_EQ(display57->getDisplayText(), text);
+        EXPECT_EQ(display57->getDisplayText(), c.text);
+        EXPECT_NE(onScreen(editor().getFrame(), display57->getViewSize()), textBefore);
+        handleLeft = c.handleLeft;
+    }
+}
+
+TEST_F(EditorX11Test, TwoInstancesRedrawOnlyTheOneWhoseValueChanged) {
+    auto other = std::make_unique<SynthPluginEdit>(&FakeHost::callback);
+    const Window otherParent =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 800, kParentY, 769, 462, 0, 0, 0);
+    XMapWindow(display, otherParent);
+    XSync(display, False);
+    openEditor();
+    ASSERT_EQ(other->dispatcher(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(otherParent)),
+                                0.0f),
+              1);
+    auto idleBoth = [&] {
+        for (int i = 0; i < 5; ++i) {
+            dispatch(effEditIdle);
+            other->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
+        }
+    };
+    idleBoth();
+    CFrame* frames[] = {editor().getFrame(), other->synthEditor()->getFrame()};
+    SynthPluginEdit* plugins[] = {plugin.get(), other.get()};
+    const CRect whole(0, 0, 769, 462);
+    const struct {
+        int changing;  // the instance whose parameter changes
+        int index;
+        int row;
+    } cases[] = {{0, 46, 6}, {1, 46, 6}, {1, 0, 35}, {0, 34, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("instance " + std::to_string(c.changing) + ", parameter " + std::to_string(c.index));
+        const int quiet = 1 - c.changing;
+        const std::vector<unsigned long> changingBefore = onScreen(frames[c.changing], whole);
+        const std::vector<unsigned long> quietBefore = onScreen(frames[quiet], whole);
+        const float quietValue = plugins[quiet]->getParameter(c.index);
+        plugins[c.changing]->setParameter(c.index, plugins[c.changing]->getParameter(c.index) > 0.5f ? 0.0f : 1.0f);
+        EXPECT_FALSE(frames[quiet]->getView(c.row - 1)->isDirty());
+        idleBoth();
+        EXPECT_EQ(onScreen(frames[quiet], whole), quietBefore);
+        EXPECT_EQ(plugins[quiet]->getParameter(c.index), quietValue);
+        const std::vector<unsigned long> changingAfter = onScreen(frames[c.changing], whole);
+        ASSERT_EQ(changingAfter.size(), changingBefore.size());
+        const CRect rect = frames[c.changing]->getView(c.row - 1)->getViewSize();
+        bool inside = false, outside = false;
+        for (int y = 0; y < 462; ++y)
+            for (int x = 0; x < 769; ++x) {
+                const size_t i = static_cast<size_t>(y * 769 + x);
+                if (changingAfter[i] == changingBefore[i]) continue;
+                (rect.pointInside(CPoint(x, y)) ? inside : outside) = true;
+            }
+        EXPECT_TRUE(inside);
+        EXPECT_FALSE(outside);
+    }
+    other->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+    XDestroyWindow(display, otherParent);
+}
+
+TEST_F(EditorX11Test, AChangeIsOnScreenAfterTheNextIdleAtHostIdleRates) {
+    openEditor();
+    const CRect cutOff = row(6)->getViewSize();
+    for (int rate : {15, 25, 50}) {
+        for (int step = 0; step < 4; ++step) {
+            SCOPED_TRACE(std::to_string(rate) + " idles a second, step " + std::to_string(step));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000 / rate));
+            dispatch(effEditIdle);
+            const std::vector<unsigned long> before = onScreen(editor().getFrame(), cutOff);
+            const float next = plugin->getParameter(46) > 0.5f ? 0.0f : 1.0f;
+            std::thread automation([&] { plugin->setParameter(46, next); });
+            automation.join();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000 / rate));
+            dispatch(effEditIdle);
+            const std::vector<unsigned long> after = onScreen(editor().getFrame(), cutOff);
+            EXPECT_NE(after, before);
+            EXPECT_EQ(after, inBackBuffer(editor().getFrame(), cutOff));
+        }
     }
 }
 

@@ -13,6 +13,12 @@
 #include "editor/ValueConverters.h"
 #include "tests/support/PluginFixture.h"
 
+// Under LeakSanitizer: fontconfig, which cairo loads to draw the displays' text, keeps its
+// configuration until the process ends. Not ours to free; every other leak still counts.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace vnx::test {
 namespace {
 
@@ -348,6 +354,79 @@ TEST_F(SynthEditorTest, UserGesturesReachTheHostAsAutomation) {
     frame->mouseUp(nullptr, CPoint(468, 283), kLButton);
     EXPECT_EQ(automations(39), 1);
     EXPECT_FLOAT_EQ(plugin->getParameter(39), bypass > 0.5f ? 0.0f : 1.0f);
+}
+
+TEST_F(SynthEditorTest, EachControlDrawsItsValueInsideItsRectangleAndNowhereElse) {
+    // A knob of each size, a waveform switch, two lamps and the slider.
+    const int rows[] = {kFlangerFreq, 33, kCutOff, kOsc1Shape, kDelay1Sync, kFilterBypass, kFunctionSlider};
+    auto setAll = [&](float value) {
+        for (int r : rows) plugin->setParameter(static_cast<VstInt32>(kControlLayout[static_cast<size_t>(r - 1)].tag), value);
+    };
+    setAll(0.0f);
+    editor().openWithoutWindow();
+    settle();
+    CFrame* frame = editor().getFrame();
+    auto pixels = [&] {
+        std::vector<CColor> p;
+        for (int y = 0; y < 462; ++y)
+            for (int x = 0; x < 769; ++x) p.push_back(frame->getBackBufferPixel(x, y));
+        return p;
+    };
+    const std::vector<CColor> atZero = pixels();
+    setAll(1.0f);
+    editor().idle();
+    const std::vector<CColor> atOne = pixels();
+    auto changed = [&](int x, int y) { return atZero[static_cast<size_t>(y * 769 + x)] != atOne[static_cast<size_t>(y * 769 + x)]; };
+
+    for (int r : rows) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        const CRect rect = row(r)->getViewSize();
+        bool inside = false;
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x) inside = inside || changed(x, y);
+        EXPECT_TRUE(inside);
+        for (int x = rect.left - 1; x <= rect.right; ++x) {
+            EXPECT_FALSE(changed(x, rect.top - 1)) << x;
+            EXPECT_FALSE(changed(x, rect.bottom)) << x;
+        }
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            EXPECT_FALSE(changed(rect.left - 1, y)) << y;
+            EXPECT_FALSE(changed(rect.right, y)) << y;
+        }
+    }
+    // Nothing else on the panel moved but the displays of the changed parameters.
+    std::vector<CRect> allowed;
+    for (int r : rows) allowed.push_back(row(r)->getViewSize());
+    allowed.push_back(row(kDelay1TimeDisplay)->getViewSize());
+    allowed.push_back(row(kFunctionDisplay)->getViewSize());
+    int strays = 0;
+    for (int y = 0; y < 462; ++y)
+        for (int x = 0; x < 769; ++x) {
+            bool inAllowed = false;
+            for (const CRect& a : allowed) inAllowed = inAllowed || a.pointInside(CPoint(x, y));
+            if (!inAllowed && changed(x, y) && strays++ == 0) ADD_FAILURE() << "pixel " << x << ", " << y << " changed";
+        }
+    EXPECT_EQ(strays, 0);
+}
+
+TEST_F(SynthEditorTest, HundredOpenCloseCyclesLeaveNothingBehind) {
+    // Leaks of the kit's or the editor's objects show under LeakSanitizer (ASan build), the
+    // bitmaps' reference counts in every build.
+    CBitmap* background = editor().backgroundBitmap();
+    int verySmallKnobs = 0;
+    for (const ControlLayout& layout : kControlLayout) verySmallKnobs += layout.bitmap == 241 ? 1 : 0;
+    auto cycle = [&](int i) {
+        editor().openWithoutWindow();
+        plugin->setParameter(i % 64, (i % 3) / 2.0f);
+        plugin->setParameter(52, static_cast<float>(i % 2));
+        editor().idle();
+        EXPECT_EQ(editor().controlBitmap(bitmapSlot(241, 0))->getNbReference(), 1 + verySmallKnobs);
+        editor().close();
+    };
+    for (int i = 0; i < 100; ++i) cycle(i);
+    EXPECT_FALSE(editor().hasFrame());
+    EXPECT_EQ(background->getNbReference(), 1);
+    for (size_t i = 0; i < kControlBitmaps.size(); ++i) EXPECT_EQ(editor().controlBitmap(static_cast<int>(i)), nullptr);
 }
 
 TEST_F(SynthEditorTest, CloseTakesEverythingDownAndTheHookThenDoesNothing) {
