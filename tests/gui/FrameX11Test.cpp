@@ -8,10 +8,6 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,8 +19,9 @@
 #include <thread>
 
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/PrivateXServer.h"
 
-extern char** environ;
+using vnx::test::PrivateXServer;
 
 namespace {
 
@@ -33,102 +30,22 @@ constexpr CColor kRed(255, 0, 0);
 constexpr CColor kGreen(0, 255, 0);
 constexpr CColor kBlue(0, 0, 255);
 
-std::string findInPath(const char* program) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        const size_t end = dirs.find(':', start);
-        const std::string candidate = dirs.substr(start, end - start) + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return {};
-}
-
 void* asParent(Window w) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(w)); }
 
 }  // namespace
 
 class X11Test : public ::testing::Test {
 protected:
-    static inline pid_t serverPid = 0;
-    static inline std::string problem;
-    static inline std::string oldDisplay;
-    static inline bool hadDisplay = false;
+    static inline PrivateXServer* server = nullptr;
 
-    // Starts Xvfb and points DISPLAY at it. Xvfb picks a free display number itself and reports
-    // it through -displayfd, so that test processes running side by side never share a server.
-    static void SetUpTestSuite() {
-        const std::string xvfb = findInPath("Xvfb");
-        if (xvfb.empty()) {
-            problem = "Xvfb is not installed (Debian package xvfb)";
-            return;
-        }
-        if (const char* d = std::getenv("DISPLAY")) {
-            hadDisplay = true;
-            oldDisplay = d;
-        }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            problem = "no pipe for Xvfb";
-            return;
-        }
-        // -noreset: no server reset (and refused connections meanwhile) when the last client leaves.
-        std::string args[] = {xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"};
-        char* argv[std::size(args) + 1] = {};
-        for (size_t i = 0; i < std::size(args); ++i) argv[i] = args[i].data();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // The read end first: it may well be descriptor 3 itself.
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        if (fds[1] != 3) posix_spawn_file_actions_addclose(&actions, fds[1]);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int failed = posix_spawn(&pid, xvfb.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (failed) {
-            close(fds[0]);
-            problem = "Xvfb could not be started";
-            return;
-        }
-        // The display number arrives as a line once the server accepts connections.
-        std::string number;
-        pollfd readable{fds[0], POLLIN, 0};
-        while (poll(&readable, 1, 10000) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number.push_back(c);
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            problem = "Xvfb did not report a display";
-            return;
-        }
-        serverPid = pid;
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-    }
-
+    static void SetUpTestSuite() { server = new PrivateXServer("1024x768x24"); }
     static void TearDownTestSuite() {
-        if (serverPid != 0) {
-            kill(serverPid, SIGTERM);
-            waitpid(serverPid, nullptr, 0);
-            serverPid = 0;
-        }
-        if (hadDisplay)
-            setenv("DISPLAY", oldDisplay.c_str(), 1);
-        else
-            unsetenv("DISPLAY");
+        delete server;
+        server = nullptr;
     }
 
     void SetUp() override {
-        if (serverPid == 0) GTEST_SKIP() << "X tests skipped: " << problem;
+        if (!server->running()) GTEST_SKIP() << "X tests skipped: " << server->problem;
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
         int event, error, major, minor;
