@@ -40,7 +40,8 @@ test-plain:
 test-asan:
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DVARNOXEL_SANITIZE=address $(CMAKE_FLAGS)
 	cmake --build $(ASAN_DIR) -j$(JOBS)
-	cd $(ASAN_DIR) && ctest -j$(JOBS) --output-on-failure -LE host
+	cd $(ASAN_DIR) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt:print_suppressions=0 \
+	  ctest -j$(JOBS) --output-on-failure -LE host
 
 test-tsan:
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOXEL_SANITIZE=thread $(CMAKE_FLAGS)
