@@ -1,11 +1,13 @@
 #include "editor/SynthEditor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "editor/EditorControls.h"
+#include "editor/FileSelector.h"
 #include "editor/ValueConverters.h"
 #include "plugin/SynthPlugin.h"
 #include "resources/BitmapResources.h"
@@ -44,7 +46,29 @@ CParamDisplay::StringConvertWithUser converterFor(DisplayText text) {
 // Parameters without a control: the hook has nothing to refresh for them.
 bool hasNoControl(int index) { return index == 25 || index == 26 || index == 27 || index == 38 || index == 48; }
 
+constexpr int kFirstAction = 65;
+constexpr int kLastAction = 92;
+constexpr int kNameTag = 72;
+constexpr int kFirstGenerator = 74;
+constexpr int kLastGenerator = 89;
+constexpr size_t kNameCapacity = 23;  // a program name's characters
+
+bool isAction(int index) { return index >= kFirstAction && index <= kLastAction; }
+
 }  // namespace
+
+float steppedProgramSelector(float s, bool next) {
+    if (next) {
+        if (s == 255.0f / 256.0f) return s;
+        for (int k = 0; k <= 254; ++k)
+            if (s == static_cast<float>(k) / 256.0f) return static_cast<float>(k + 1) / 256.0f;
+        return 0.0f;
+    }
+    if (s == 0.0f) return 0.0f;
+    for (int k = 1; k <= 255; ++k)
+        if (s == static_cast<float>(k) / 256.0f) return static_cast<float>(k - 1) / 256.0f;
+    return 0.0f;
+}
 
 SynthEditor::SynthEditor(SynthPlugin* plugin) : AEffGUIEditor(plugin), plugin_(plugin) {
     registerArtwork();
@@ -97,6 +121,7 @@ void SynthEditor::build(void* parent) {
         controls_[static_cast<size_t>(row)] = c;
         frame->addView(c);
     }
+    guiThread_.store(std::this_thread::get_id());
     live_.store(true);
 }
 
@@ -167,6 +192,7 @@ void SynthEditor::tearDown() {
     while (hookUsers_.load() != 0) std::this_thread::yield();
     namePending_.store(false);
     convertersPending_.store(false);
+    pendingActions_.store(0);
     if (frame)
         for (CControl* c : controls_)
             if (c) frame->removeView(c, false);
@@ -186,6 +212,12 @@ void SynthEditor::idle() {
     if (!frame) return;
     if (namePending_.exchange(false)) applyProgramName();
     if (convertersPending_.exchange(false)) applyDelayConverters();
+    if (const uint32_t pending = pendingActions_.exchange(0)) {
+        hookUsers_.fetch_add(1);
+        for (int index = kFirstAction; index <= kLastAction; ++index)
+            if (live_.load() && (pending & (1u << (index - kFirstAction)))) performAction(index);
+        hookUsers_.fetch_sub(1);
+    }
     if (isOpen())
         AEffGUIEditor::idle();
     else
@@ -215,14 +247,18 @@ void SynthEditor::applyDelayConverters() {
     }
 }
 
-void SynthEditor::setParameter(VstInt32 index, float /*value*/) {
+void SynthEditor::setParameter(VstInt32 index, float value) {
     hookUsers_.fetch_add(1);
     if (live_.load()) {
-        // Name and number of the current patch. The name is text: idle() sets it.
+        // Name and number of the current patch. The name is text: set at once on the window's
+        // thread, by idle() when the hook runs on another one.
         for (int row = 0; row < kControlCount; ++row)
             if (kControlLayout[static_cast<size_t>(row)].shows == kShowsProgram)
                 controls_[static_cast<size_t>(row)]->setValue(plugin_->programSelector());
-        if (index != 72) namePending_.store(true);
+        if (index != kNameTag) {
+            namePending_.store(true);
+            if (onGuiThread()) applyProgramName();
+        }
 
         if (index >= 0 && index < 64 && !hasNoControl(index)) {
             if (index == 52 || index == 56) {
@@ -243,10 +279,70 @@ void SynthEditor::setParameter(VstInt32 index, float /*value*/) {
                 c->setValue(current);
             }
         }
-        // Actions (65..92) come later: only the refresh above for now.
+        if (isAction(index) && (index == kNameTag || value == 1.0f)) {
+            if (onGuiThread())
+                performAction(index);
+            else
+                pendingActions_.fetch_or(1u << (index - kFirstAction));
+        }
         postUpdate();
     }
     hookUsers_.fetch_sub(1);
+}
+
+void SynthEditor::performAction(int index) {
+    if (index == 65 || index == 66) {
+        stepPatch(index == 66);
+    } else if (index >= 67 && index <= 70) {
+        fileAction(index);
+    } else if (index == kNameTag) {
+        renameProgram();
+    } else if (index >= kFirstGenerator && index <= kLastGenerator) {
+        plugin_->suspend();
+        plugin_->applyChild(index - kFirstGenerator);
+        plugin_->resume();
+    } else if (index >= 90 && index <= 92) {
+        plugin_->suspend();
+        if (index == 90)
+            plugin_->addSelectedToPool();
+        else
+            plugin_->evolve(index == 91 ? 0.12f : 0.25f);
+        plugin_->resume();
+    }
+}
+
+void SynthEditor::stepPatch(bool next) {
+    const float stepped = steppedProgramSelector(plugin_->programSelector(), next);
+    // setProgram stores stepped / 256 as the selector and sends all 64 values through the hook.
+    plugin_->setProgram(static_cast<VstInt32>(stepped * 256.0f + 0.1f));
+    applyProgramName();
+    for (int row = 0; row < kControlCount; ++row)
+        if (kControlLayout[static_cast<size_t>(row)].shows == kShowsProgram)
+            controls_[static_cast<size_t>(row)]->setValue(stepped);
+}
+
+void SynthEditor::renameProgram() {
+    for (int row = 0; row < kControlCount; ++row) {
+        if (kControlLayout[static_cast<size_t>(row)].kind != ControlKind::NameField) continue;
+        char name[kNameCapacity + 1] = {};
+        const std::string& typed = static_cast<NameField*>(controls_[static_cast<size_t>(row)])->getText();
+        std::memcpy(name, typed.data(), std::min(typed.size(), kNameCapacity));
+        plugin_->setProgramName(name);
+        return;
+    }
+}
+
+void SynthEditor::fileAction(int index) {
+    const bool open = index == 67 || index == 69;
+    const bool patch = index == 67 || index == 68;
+    char path[kSelectedPathSize] = {};
+    if (!selectFile(open, patch, path) || path[0] == '\0') return;
+    switch (index) {
+    case 67: plugin_->loadPatch(path); break;
+    case 68: plugin_->savePatch(path); break;
+    case 69: plugin_->loadBank(path); break;
+    default: plugin_->saveBank(path); break;
+    }
 }
 
 void SynthEditor::valueChanged(CDrawContext* context, CControl* control) {

@@ -5,11 +5,16 @@
 // Threads: the editor operations (open, close, idle, valueChanged) run on the host's GUI thread.
 // setParameter, the plug-in's hook, may run on any thread (the audio thread applies 64 values on
 // a MIDI program change): it only stores control values and marks views dirty. Texts (the name
-// field) and the delay displays' converters change in idle(), on the GUI thread.
+// field) and the delay displays' converters change in idle(), on the GUI thread. The actions
+// (indices 65 to 92: patch stepping, file buttons, renaming, patch evolution) run only on the
+// thread that opened the window; one that arrives on another thread is carried out by the next
+// idle(), so that no file dialog or file operation ever runs on the audio thread.
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <thread>
 
 #include "editor/EditorLayout.h"
 #include "gui/Vstgui.h"
@@ -17,6 +22,11 @@
 namespace vnx {
 
 class SynthPlugin;
+
+// Patch stepping: the selector after the previous (next = false) or next arrow, from the
+// selector s (program index / 256). Only exact multiples of 1/256 step; the ends stay put and
+// anything else goes to 0.
+float steppedProgramSelector(float s, bool next);
 
 class SynthEditor : public AEffGUIEditor, public CControlListener {
 public:
@@ -32,7 +42,8 @@ public:
     // Applies pending text and converter changes, then lets the frame redraw.
     void idle() override;
     // The plug-in's hook after it applied (index, value): refreshes the bound controls and
-    // displays and the patch number and name. Never changes a parameter.
+    // displays and the patch number and name, and carries out an action index (65 to 92) whose
+    // value is exactly 1.0 (72, the name field, with any value). Nothing while closed.
     void setParameter(VstInt32 index, float value) override;
     // A control moved by the user: its tag and value go to setParameterAutomated.
     void valueChanged(CDrawContext* context, CControl* control) override;
@@ -56,6 +67,12 @@ private:
     void applyDelayConverters();
     void applyProgramName();
     int programIndex() const;
+    bool onGuiThread() const { return std::this_thread::get_id() == guiThread_.load(); }
+    // One action, on the GUI thread.
+    void performAction(int index);
+    void stepPatch(bool next);
+    void renameProgram();
+    void fileAction(int index);
 
     SynthPlugin* plugin_;
     CBitmap* background_ = nullptr;
@@ -70,6 +87,10 @@ private:
     std::atomic<int> hookUsers_{0};
     std::atomic<bool> namePending_{false};
     std::atomic<bool> convertersPending_{false};
+    // The thread that opened the window, and actions that arrived on another one (bit i for
+    // index 65 + i), for idle() to carry out.
+    std::atomic<std::thread::id> guiThread_{};
+    std::atomic<uint32_t> pendingActions_{0};
 };
 
 }  // namespace vnx

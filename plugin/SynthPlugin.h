@@ -92,6 +92,8 @@ public:
     int32_t activeEchoLength(int channel) const { return activeEchoLength_[channel]; }
     // Lets a test start the clock anywhere, e.g. just before a 32-bit counter would wrap.
     void setSampleClockForTest(int64_t clock) { sampleClock_ = clock; }
+    // Lets a test put the selector between two programs, which no operation does.
+    void setProgramSelectorForTest(float selector) { programSelector_.store(selector, std::memory_order_relaxed); }
 
     // Bank and patch files, for the editor's file buttons. path is the user's choice in a
     // buffer of kPathSize bytes: a full path, or a bare name in the last folder used. The saves

@@ -1,0 +1,420 @@
+// The editor's actions without an X server: patch stepping, renaming, the file buttons through a
+// stand-in selector library or a stand-in desktop dialog, and patch evolution, carried out only
+// while the panel is up and only on the thread that built it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cmath>
+#include <ostream>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/EditorControls.h"
+#include "editor/FileSelector.h"
+#include "editor/SynthEditor.h"
+#include "tests/support/PluginFixture.h"
+
+namespace vnx::test {
+namespace {
+
+constexpr int kPreviousTag = 65, kNextTag = 66, kPatchLoad = 67, kPatchSave = 68, kBankLoad = 69, kBankSave = 70,
+              kNameTag = 72, kGenerator1Tag = 74, kAddTag = 90, kPopulateTag = 91, kWidePopulateTag = 92;
+constexpr int kNameFieldRow = 76, kProgramNumberRow = 75;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct ProgramCopy {
+    std::array<float, 64> values{};
+    std::string name;
+    // Files hold values as decimal text: equal within what that text keeps, and only for the
+    // parameters files carry (not 25, 26, 27, 38 and 48).
+    bool operator==(const ProgramCopy& other) const {
+        for (size_t k = 0; k < values.size(); ++k) {
+            if (k == 25 || k == 26 || k == 27 || k == 38 || k == 48) continue;
+            if (std::abs(values[k] - other.values[k]) > 1e-5f) return false;
+        }
+        return name == other.name;
+    }
+};
+void PrintTo(const ProgramCopy& p, std::ostream* out) {
+    *out << '"' << p.name << "\" values";
+    for (float v : p.values) *out << ' ' << v;
+}
+
+class EditorActionsTest : public PluginFixture {
+protected:
+    void SetUp() override {
+        ::unsetenv("VNX_FS_CHOICE");
+        ::setenv("VNX_FS_LOG", files_.file("selector.log").c_str(), 1);
+        if (const char* path = std::getenv("PATH")) oldPath_ = path;
+    }
+    void TearDown() override {
+        ::unsetenv("VNX_FS_CHOICE");
+        ::unsetenv("VNX_FS_LOG");
+        ::setenv("PATH", oldPath_.c_str(), 1);
+    }
+
+    SynthEditor& editor() { return *plugin->synthEditor(); }
+    CControl* row(int number) { return editor().control(number - 1); }
+    NameField* nameField() { return static_cast<NameField*>(row(kNameFieldRow)); }
+
+    // A later line of the settings file wins.
+    void useSelectorLibraryIn(const std::string& folder) { config_.writeSetting("InstallPath", folder); }
+    void choose(const std::string& path) { ::setenv("VNX_FS_CHOICE", path.c_str(), 1); }
+    void cancelChoice() { ::unsetenv("VNX_FS_CHOICE"); }
+    std::string selectorCalls() { return readFile(files_.file("selector.log")); }
+
+    // A press and a release of the button with this tag, as the panel sends them.
+    void click(int tag) {
+        for (int r = 0; r < SynthEditor::kControlCount; ++r)
+            if (kControlLayout[static_cast<size_t>(r)].tag == tag) {
+                const CRect& rect = kControlLayout[static_cast<size_t>(r)].rect;
+                const CPoint centre((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+                editor().getFrame()->mouseDown(nullptr, centre, kLButton);
+                editor().getFrame()->mouseUp(nullptr, centre, kLButton);
+                return;
+            }
+        FAIL() << "no control with tag " << tag;
+    }
+    ProgramCopy programCopy(int index) {
+        ProgramCopy copy;
+        for (int k = 0; k < 64; ++k) copy.values[static_cast<size_t>(k)] = plugin->program(index).value(k);
+        copy.name = plugin->program(index).name();
+        return copy;
+    }
+    void changeProgram(int index, float shift, const char* name) {
+        for (int k = 0; k < 64; ++k) plugin->program(index).setValue(k, shift + 0.001f * static_cast<float>(k));
+        plugin->program(index).setName(name);
+    }
+    // Every control bound to a parameter shows the parameter's value.
+    void expectControlsShowParameters() {
+        for (int r = 0; r < SynthEditor::kControlCount; ++r) {
+            const ControlLayout& layout = kControlLayout[static_cast<size_t>(r)];
+            if (layout.shows < 0 || layout.shows >= 64 || layout.kind == ControlKind::ActionButton) continue;
+            EXPECT_FLOAT_EQ(editor().control(r)->getValue(), plugin->getParameter(layout.shows)) << "row " << r + 1;
+        }
+        EXPECT_EQ(nameField()->getText(), plugin->program(plugin->getProgram()).name());
+        EXPECT_FLOAT_EQ(row(kProgramNumberRow)->getValue(), plugin->programSelector());
+    }
+    // A stand-in for a desktop dialog program in folder: prints output, exits with status and
+    // writes its arguments, one a line, to <name>.args.
+    void writeDialog(const std::string& folder, const std::string& name, const std::string& output, int status) {
+        const std::string script = folder + "/" + name;
+        std::ofstream out(script);
+        out << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << files_.file(name + ".args") << "'\n";
+        if (!output.empty()) out << "printf '%s\\n' '" << output << "'\n";
+        out << "exit " << status << "\n";
+        out.close();
+        ::chmod(script.c_str(), 0755);
+    }
+
+    TempDir files_{"files"};
+    std::string oldPath_;
+};
+
+TEST(SteppedProgramSelector, StepsOnlyExactMultiplesAndStopsAtTheEnds) {
+    const struct {
+        float selector;
+        bool next;
+        float expected;
+    } cases[] = {
+        {0.0f, true, 1.0f / 256}, {0.0f, false, 0.0f}, {1.0f / 256, false, 0.0f}, {1.0f / 256, true, 2.0f / 256},
+        {254.0f / 256, true, 255.0f / 256}, {255.0f / 256, true, 255.0f / 256}, {255.0f / 256, false, 254.0f / 256},
+        {0.5f / 256, true, 0.0f}, {0.5f / 256, false, 0.0f}, {100.0f / 256 + 1e-6f, true, 0.0f},
+        {100.0f / 256 + 1e-6f, false, 0.0f}, {1.0f, true, 0.0f}, {1.0f, false, 0.0f}, {-1.0f / 256, false, 0.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(steppedProgramSelector(c.selector, c.next), c.expected)
+            << c.selector * 256 << (c.next ? " next" : " previous");
+}
+
+TEST_F(EditorActionsTest, ArrowsMoveOneProgramAndRefreshNameAndNumber) {
+    editor().openWithoutWindow();
+    const struct {
+        int program;
+        float selector;  // < 0: the program's own
+        int tag;
+        int expected;
+    } cases[] = {{0, -1, kNextTag, 1}, {7, -1, kPreviousTag, 6}, {255, -1, kNextTag, 255}, {0, -1, kPreviousTag, 0},
+                 {9, 9.5f / 256, kNextTag, 0}, {9, 9.5f / 256, kPreviousTag, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.program) + " tag " + std::to_string(c.tag));
+        plugin->setProgram(c.program);
+        if (c.selector >= 0) plugin->setProgramSelectorForTest(c.selector);
+        nameField()->setText("stale");
+        click(c.tag);
+        EXPECT_EQ(plugin->getProgram(), c.expected);
+        EXPECT_EQ(plugin->programSelector(), static_cast<float>(c.expected) / 256);
+        expectControlsShowParameters();
+    }
+}
+
+TEST_F(EditorActionsTest, ActionsActOnlyOnExactlyOneAndOnlyWhileOpen) {
+    const struct {
+        bool open;
+        float value;
+        bool acts;
+    } cases[] = {{true, 1.0f, true}, {true, 0.0f, false}, {true, 0.5f, false}, {true, 0.99999994f, false},
+                 {false, 1.0f, false}, {false, 0.0f, false}};
+    useSelectorLibraryIn(VNX_FS_FULL_DIR);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + (c.open ? " open" : " closed"));
+        const std::string target = files_.file("p" + std::to_string(&c - cases) + ".vxb");
+        choose(target);
+        plugin->setProgram(4);
+        if (c.open) editor().openWithoutWindow();
+        const ProgramCopy before = programCopy(4);
+        const float slot0 = plugin->evolution().slotValues(0)[46];
+        for (int tag : {kNextTag, kPatchSave, kGenerator1Tag + 2, kWidePopulateTag}) plugin->setParameter(tag, c.value);
+        if (c.open) editor().idle();
+        EXPECT_EQ(plugin->getProgram(), c.acts ? 5 : 4);
+        EXPECT_EQ(std::filesystem::exists(target), c.acts);
+        if (!c.acts) {
+            EXPECT_EQ(programCopy(4), before);
+            EXPECT_EQ(plugin->evolution().slotValues(0)[46], slot0);
+        }
+        editor().close();
+    }
+    // The name field's index with the window closed.
+    plugin->setParameter(kNameTag, 0.0f);
+    EXPECT_EQ(selectorCalls(), "qrtSavePatchSelector\n");
+}
+
+TEST_F(EditorActionsTest, AnActionFromAnotherThreadWaitsForIdleOnTheWindowsThread) {
+    useSelectorLibraryIn(VNX_FS_FULL_DIR);
+    const std::string target = files_.file("later.vxb");
+    choose(target);
+    editor().openWithoutWindow();
+    std::thread automation([&] {
+        plugin->setParameter(kNextTag, 1.0f);
+        plugin->setParameter(kPatchSave, 1.0f);
+    });
+    automation.join();
+    EXPECT_EQ(plugin->getProgram(), 0);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(selectorCalls(), "");
+    editor().idle();
+    EXPECT_EQ(plugin->getProgram(), 1);
+    EXPECT_TRUE(std::filesystem::exists(target));
+    EXPECT_EQ(selectorCalls(), "qrtSavePatchSelector\n");
+    // Closing drops what has not run yet.
+    std::thread late([&] { plugin->setParameter(kNextTag, 1.0f); });
+    late.join();
+    editor().close();
+    editor().openWithoutWindow();
+    editor().idle();
+    EXPECT_EQ(plugin->getProgram(), 1);
+}
+
+TEST_F(EditorActionsTest, PatchAndBankRoundTripThroughTheSelectorLibrary) {
+    useSelectorLibraryIn(VNX_FS_FULL_DIR);
+    editor().openWithoutWindow();
+    plugin->setProgram(3);
+    changeProgram(3, 0.2f, "Saved patch");
+    plugin->setProgram(3);
+    const ProgramCopy patch = programCopy(3);
+    choose(files_.file("one.vxb"));
+    click(kPatchSave);
+    changeProgram(3, 0.6f, "Changed");
+    click(kPatchLoad);
+    EXPECT_EQ(programCopy(3), patch);
+    expectControlsShowParameters();
+
+    changeProgram(0, 0.1f, "First");
+    changeProgram(255, 0.3f, "Last");
+    std::vector<ProgramCopy> bank;
+    for (int k = 0; k < 256; ++k) bank.push_back(programCopy(k));
+    choose(files_.file("all.vxb"));
+    click(kBankSave);
+    changeProgram(0, 0.5f, "Other");
+    changeProgram(255, 0.7f, "Other too");
+    changeProgram(3, 0.8f, "Third");
+    click(kBankLoad);
+    for (int k = 0; k < 256; ++k) EXPECT_EQ(programCopy(k), bank[static_cast<size_t>(k)]) << "program " << k;
+    expectControlsShowParameters();
+    EXPECT_EQ(selectorCalls(),
+              "qrtSavePatchSelector\nqrtOpenPatchSelector\nqrtSaveBankSelector\nqrtOpenBankSelector\n");
+}
+
+TEST_F(EditorActionsTest, CancelPerformsNoFileOperationDespiteAnEarlierLatestPath) {
+    useSelectorLibraryIn(VNX_FS_FULL_DIR);
+    editor().openWithoutWindow();
+    // An earlier selection: a bank file of other programs.
+    const std::string earlier = files_.file("earlier.vxb");
+    for (int k = 0; k < 256; ++k) changeProgram(k, 0.4f, "Earlier");
+    choose(earlier);
+    click(kBankSave);
+    ASSERT_TRUE(std::filesystem::exists(earlier));
+    const auto written = std::filesystem::last_write_time(earlier);
+    for (int k = 0; k < 256; ++k) changeProgram(k, 0.1f, "Now");
+    cancelChoice();
+    for (int tag : {kPatchLoad, kPatchSave, kBankLoad, kBankSave}) {
+        SCOPED_TRACE(tag);
+        config_.writeSetting("LatestPath", earlier);
+        click(tag);
+        for (int k : {0, 100, 255}) EXPECT_EQ(programCopy(k).name, "Now");
+        EXPECT_EQ(std::filesystem::last_write_time(earlier), written);
+    }
+    EXPECT_EQ(selectorCalls(), "qrtSaveBankSelector\nqrtOpenPatchSelector\nqrtSavePatchSelector\n"
+                               "qrtOpenBankSelector\nqrtSaveBankSelector\n");
+}
+
+TEST_F(EditorActionsTest, ALibraryLackingOneExportStillServesTheOtherThree) {
+    useSelectorLibraryIn(VNX_FS_LACKING_DIR);
+    choose("/chosen/file.vxb");
+    const struct {
+        bool open, patch, served;
+    } cases[] = {{false, true, true}, {false, false, true}, {true, true, true}, {true, false, false},
+                 {false, true, true}};
+    std::string calls;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(selectorExportName(c.open, c.patch));
+        char path[kSelectedPathSize] = "untouched";
+        EXPECT_EQ(selectFile(c.open, c.patch, path), c.served);
+        EXPECT_STREQ(path, c.served ? "/chosen/file.vxb" : "untouched");
+        if (c.served) calls += std::string(selectorExportName(c.open, c.patch)) + "\n";
+        EXPECT_EQ(selectorCalls(), calls);
+    }
+}
+
+TEST_F(EditorActionsTest, WithoutTheLibraryTheDesktopDialogChoosesWithoutAShell) {
+    // The installation folder (install_) holds no fs.so; the search path only the stand-ins.
+    const struct {
+        const char* name;
+        bool zenity, kdialog;
+        int status;
+        bool open, patch;
+        const char* printed;
+        const char* expected;
+        std::vector<std::string> arguments;  // of the program that ran, in order
+    } cases[] = {
+        {"zenity load", true, true, 0, true, true, "/x/p.vxb", "/x/p.vxb",
+         {"--file-selection", "--title=Load Patch", "--file-filter=Varnoxel files (*.vxb) | *.vxb",
+          "--file-filter=All files | *"}},
+        {"zenity save", true, false, 0, false, false, "/x/a b;$HOME*.vxb", "/x/a b;$HOME*.vxb",
+         {"--file-selection", "--title=Save Bank", "--save", "--confirm-overwrite",
+          "--file-filter=Varnoxel files (*.vxb) | *.vxb", "--file-filter=All files | *"}},
+        {"zenity cancel", true, true, 1, true, false, "", "", {}},
+        {"zenity fails though it printed", true, false, 5, true, false, "/x/q.vxb", "", {}},
+        {"kdialog load", false, true, 0, true, false, "/y/b.vxb", "/y/b.vxb",
+         {"--title", "Load Bank", "--getopenfilename", ".", "Varnoxel files (*.vxb)"}},
+        {"kdialog save", false, true, 0, false, true, "/y/s.vxb", "/y/s.vxb",
+         {"--title", "Save Patch", "--getsavefilename", ".", "Varnoxel files (*.vxb)"}},
+        {"no dialog program", false, false, 0, true, true, "", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir bin("bin");
+        std::filesystem::remove(files_.file("zenity.args"));
+        std::filesystem::remove(files_.file("kdialog.args"));
+        if (c.zenity) writeDialog(bin.path(), "zenity", c.printed, c.status);
+        if (c.kdialog) writeDialog(bin.path(), "kdialog", c.printed, c.status);
+        ::setenv("PATH", bin.path().c_str(), 1);
+        char path[kSelectedPathSize] = "untouched";
+        EXPECT_EQ(selectFile(c.open, c.patch, path), *c.expected != '\0');
+        EXPECT_STREQ(path, c.expected);
+        EXPECT_FALSE(c.zenity && std::filesystem::exists(files_.file("kdialog.args")));
+        if (!c.arguments.empty()) {
+            std::string expected;
+            for (const std::string& a : c.arguments) expected += a + "\n";
+            EXPECT_EQ(readFile(files_.file(c.zenity ? "zenity.args" : "kdialog.args")), expected);
+        }
+    }
+}
+
+TEST_F(EditorActionsTest, TheSaveButtonWritesWhereTheDesktopDialogChose) {
+    TempDir bin("bin");
+    const std::string target = files_.file("from dialog.vxb");
+    writeDialog(bin.path(), "zenity", target, 0);
+    ::setenv("PATH", bin.path().c_str(), 1);
+    editor().openWithoutWindow();
+    click(kPatchSave);
+    EXPECT_TRUE(std::filesystem::exists(target));
+    ::setenv("PATH", "", 1);  // no dialog program at all: nothing happens
+    std::filesystem::remove(target);
+    click(kPatchSave);
+    click(kBankSave);
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(EditorActionsTest, TheNameFieldRenamesTheProgramFromKeysTheHostForwards) {
+    const struct {
+        const char* typed;
+        int endKey;
+        const char* stored;
+    } cases[] = {
+        {"Short", kVKeyReturn, "Short"},
+        {"A name of thirty characters!!!", kVKeyEnter, "A name of thirty charac"},
+        {"Dropped", kVKeyEscape, "A name of thirty charac"},
+    };
+    plugin->setProgram(2);
+    plugin->program(2).setName("Old");
+    editor().openWithoutWindow();
+    const char* previous = "Old";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(dispatch(effEditKeyDown, 'x'), 0);  // not editing: the host keeps the key
+        const std::string shown = nameField()->getText();
+        const CRect& rect = kControlLayout[kNameFieldRow - 1].rect;
+        editor().getFrame()->mouseDown(nullptr, CPoint(rect.left + 5, rect.top + 5), kLButton);
+        editor().getFrame()->mouseUp(nullptr, CPoint(rect.left + 5, rect.top + 5), kLButton);
+        for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(dispatch(effEditKeyDown, 0, kVKeyBack), 1);
+        for (const char* p = c.typed; *p; ++p) {
+            EXPECT_EQ(dispatch(effEditKeyDown, *p, 0), 1);
+            EXPECT_EQ(dispatch(effEditKeyUp, *p, 0), 1);
+        }
+        EXPECT_STREQ(plugin->program(2).name(), previous);
+        EXPECT_EQ(dispatch(effEditKeyDown, 0, c.endKey), 1);
+        EXPECT_STREQ(plugin->program(2).name(), c.stored);
+        EXPECT_EQ(nameField()->getText(), c.endKey == kVKeyEscape ? shown : std::string(c.typed));
+        previous = c.stored;
+    }
+    // The typed text stays until the next refresh, which shows the stored name.
+    plugin->setParameter(46, 0.25f);
+    editor().idle();
+    EXPECT_EQ(nameField()->getText(), "A name of thirty charac");
+}
+
+TEST_F(EditorActionsTest, GeneratorsAddAndPopulateChangeTheSoundAndThePanelFollows) {
+    plugin->setProgram(6);
+    editor().openWithoutWindow();
+    const ProgramCopy start = programCopy(6);
+    const auto& evolution = plugin->evolution();
+
+    click(kPopulateTag);  // new children, the current program untouched
+    EXPECT_EQ(programCopy(6), start);
+    click(kGenerator1Tag + 4);
+    EXPECT_EQ(evolution.selectedChild(), 4);
+    EXPECT_NE(programCopy(6).values, start.values);
+    for (int k = 0; k < 64; ++k) EXPECT_EQ(plugin->getParameter(k), evolution.slotValues(4)[k]) << k;
+    EXPECT_EQ(programCopy(6).name, start.name);
+    expectControlsShowParameters();
+
+    click(kAddTag);
+    click(kAddTag);
+    EXPECT_EQ(evolution.poolCount(), 2);
+    click(kWidePopulateTag);
+    EXPECT_EQ(evolution.poolCount(), 0);
+    click(kGenerator1Tag);
+    for (int k = 0; k < 64; ++k) EXPECT_EQ(plugin->getParameter(k), evolution.slotValues(0)[k]) << k;
+    expectControlsShowParameters();
+    click(kGenerator1Tag + 15);  // the snapshot taken by the last populate
+    for (int k = 0; k < 64; ++k) EXPECT_EQ(plugin->getParameter(k), evolution.slotValues(15)[k]) << k;
+    EXPECT_FALSE(plugin->isSuspended());
+    expectControlsShowParameters();
+}
+
+}  // namespace
+}  // namespace vnx::test

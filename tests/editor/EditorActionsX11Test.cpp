@@ -1,0 +1,286 @@
+// The editor's action buttons in a real window on a private Xvfb server, pressed with XTest:
+// patch stepping, the file buttons through the stand-in selector library, typing a name, and
+// the patch evolution buttons.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/EditorControls.h"
+#include "editor/SynthEditor.h"
+#include "tests/support/PluginFixture.h"
+#include "tests/support/PrivateXServer.h"
+
+namespace vnx::test {
+namespace {
+
+constexpr int kParentX = 20;
+constexpr int kParentY = 30;
+
+// Button centres in frame coordinates.
+constexpr CPoint kPrevious(421, 104), kNext(555, 104), kPatchLoad(588, 88), kPatchSave(629, 88),
+    kBankLoad(588, 106), kBankSave(629, 106), kAdd(538, 139), kPopulate(602, 139), kWidePopulate(666, 139),
+    kGenerator1(435, 158), kGenerator5(575, 158), kNameField(473, 104);
+
+class EditorActionsX11Test : public PluginFixture {
+protected:
+    static inline PrivateXServer* server = nullptr;
+    static void SetUpTestSuite() { server = new PrivateXServer; }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override {
+        if (!server->running()) GTEST_SKIP() << "X tests skipped: " << server->problem;
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        int event, error, major, minor;
+        ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor)) << "Xvfb without XTEST";
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), kParentX, kParentY, 769, 462, 0, 0, 0);
+        XMapWindow(display, parent);
+        XSync(display, False);
+        config_.writeSetting("InstallPath", VNX_FS_FULL_DIR);
+        ::unsetenv("VNX_FS_CHOICE");
+    }
+    void TearDown() override {
+        ::unsetenv("VNX_FS_CHOICE");
+        if (!display) return;
+        dispatch(effEditClose);
+        XDestroyWindow(display, parent);
+        XCloseDisplay(display);
+    }
+
+    SynthEditor& editor() { return *plugin->synthEditor(); }
+    void openEditor() {
+        ASSERT_EQ(dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent))), 1);
+        for (int i = 0; i < 5; ++i) dispatch(effEditIdle);
+    }
+    bool idleUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 400; ++i) {
+            dispatch(effEditIdle);
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    // Lets the editor take every event sent so far.
+    void settle() {
+        XSync(display, False);
+        for (int i = 0; i < 10; ++i) {
+            dispatch(effEditIdle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    void moveTo(const CPoint& p) { XTestFakeMotionEvent(display, 0, kParentX + p.x, kParentY + p.y, CurrentTime); }
+    void button(bool press) { XTestFakeButtonEvent(display, 1, press ? True : False, CurrentTime); }
+    void click(const CPoint& p) {
+        moveTo(p);
+        button(true);
+        button(false);
+        settle();
+    }
+    void key(KeySym sym) {
+        const KeyCode code = XKeysymToKeycode(display, sym);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XSync(display, False);
+    }
+    std::vector<float> automated(VstInt32 index) {
+        std::vector<float> values;
+        for (const HostCall& c : host.calls)
+            if (c.opcode == audioMasterAutomate && c.index == index) values.push_back(c.opt);
+        return values;
+    }
+    std::vector<float> programValues(int program) {
+        std::vector<float> values;
+        for (int k = 0; k < 64; ++k) values.push_back(plugin->program(program).value(k));
+        return values;
+    }
+    // The values a file carries (all but 25, 26, 27, 38 and 48), as precise as its text.
+    void expectSameInFiles(const std::vector<float>& got, const std::vector<float>& expected) {
+        for (size_t k = 0; k < 64; ++k)
+            if (k != 25 && k != 26 && k != 27 && k != 38 && k != 48) {
+                EXPECT_NEAR(got[k], expected[k], 1e-5f) << k;
+            }
+    }
+    void expectPanelShowsTheCurrentProgram() {
+        for (int r = 0; r < SynthEditor::kControlCount; ++r) {
+            const ControlLayout& layout = kControlLayout[static_cast<size_t>(r)];
+            if (layout.shows < 0 || layout.shows >= 64 || layout.kind == ControlKind::ActionButton) continue;
+            EXPECT_FLOAT_EQ(editor().control(r)->getValue(), plugin->getParameter(layout.shows)) << "row " << r + 1;
+        }
+        EXPECT_EQ(static_cast<NameField*>(editor().control(75))->getText(),
+                  plugin->program(plugin->getProgram()).name());
+        EXPECT_FLOAT_EQ(editor().control(74)->getValue(), plugin->programSelector());
+    }
+
+    TempDir files_{"files"};
+    Display* display = nullptr;
+    Window parent = 0;
+};
+
+TEST_F(EditorActionsX11Test, ArrowsStopAtBothEndsAndAnOffGridSelectorGoesToProgram1) {
+    openEditor();
+    const struct {
+        int program;
+        float selector;  // < 0: the program's own
+        CPoint arrow;
+        int expected;
+    } cases[] = {{255, -1, kNext, 255}, {0, -1, kPrevious, 0}, {254, -1, kNext, 255}, {255, -1, kPrevious, 254},
+                 {40, 40.25f / 256, kNext, 0}, {40, 40.25f / 256, kPrevious, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.program) + (c.arrow.x == kNext.x ? " next" : " previous"));
+        plugin->setProgram(c.program);
+        if (c.selector >= 0) plugin->setProgramSelectorForTest(c.selector);
+        host.calls.clear();
+        click(c.arrow);
+        ASSERT_EQ(automated(c.arrow.x == kNext.x ? 66 : 65), (std::vector<float>{1.0f, 0.0f}));
+        EXPECT_EQ(plugin->getProgram(), c.expected);
+        EXPECT_EQ(plugin->programSelector(), static_cast<float>(c.expected) / 256);
+        expectPanelShowsTheCurrentProgram();
+    }
+}
+
+TEST_F(EditorActionsX11Test, APressActsOnceAndLeavingAndComingBackActsAgain) {
+    plugin->setProgram(10);
+    openEditor();
+    moveTo(kNext);
+    button(true);
+    settle();
+    EXPECT_EQ(plugin->getProgram(), 11);
+    button(false);
+    settle();
+    EXPECT_EQ(plugin->getProgram(), 11);
+    moveTo(kNext);
+    button(true);
+    settle();
+    moveTo(CPoint(555, 140));
+    settle();
+    EXPECT_EQ(plugin->getProgram(), 12);
+    moveTo(kNext);
+    settle();
+    EXPECT_EQ(plugin->getProgram(), 13);
+    button(false);
+    settle();
+    EXPECT_EQ(plugin->getProgram(), 13);
+    EXPECT_EQ(automated(66), (std::vector<float>{1, 0, 1, 0, 1, 0}));
+}
+
+TEST_F(EditorActionsX11Test, ANameTypedInTheWindowIsStoredCutTo23Characters) {
+    plugin->setProgram(5);
+    openEditor();
+    click(kNameField);
+    auto* field = static_cast<NameField*>(editor().control(75));
+    ASSERT_TRUE(field->isEditing());
+    for (size_t i = 0; i < field->getText().size(); ++i) key(XK_BackSpace);
+    const std::string typed = "abcdefghijklmnopqrstuvwxyz0123";
+    for (char ch : typed) key(static_cast<KeySym>(ch));  // Latin-1 keysyms equal the characters
+    settle();
+    EXPECT_EQ(field->getEditText(), typed);
+    EXPECT_STRNE(plugin->program(5).name(), typed.substr(0, 23).c_str());
+    key(XK_Return);
+    ASSERT_TRUE(idleUntil([&] { return std::string(plugin->program(5).name()) == typed.substr(0, 23); }))
+        << plugin->program(5).name();
+    EXPECT_EQ(static_cast<NameField*>(editor().control(75))->getText(), typed);
+    // Escape drops what was typed.
+    click(kNameField);
+    key(XK_x);
+    key(XK_Escape);
+    settle();
+    EXPECT_EQ(std::string(plugin->program(5).name()), typed.substr(0, 23));
+}
+
+TEST_F(EditorActionsX11Test, FileButtonsRoundTripThroughTheSelectorLibraryAndCancelDoesNothing) {
+    plugin->setProgram(2);
+    plugin->program(2).setName("Round trip");
+    for (int k = 0; k < 64; ++k) plugin->program(2).setValue(k, 0.01f * static_cast<float>(k));
+    plugin->setProgram(2);
+    openEditor();
+    const std::vector<float> patch = programValues(2);
+
+    ::setenv("VNX_FS_CHOICE", files_.file("patch.vxb").c_str(), 1);
+    click(kPatchSave);
+    for (int k = 0; k < 64; ++k) plugin->program(2).setValue(k, 0.9f);
+    click(kPatchLoad);
+    expectSameInFiles(programValues(2), patch);
+    EXPECT_STREQ(plugin->program(2).name(), "Round trip");
+    expectPanelShowsTheCurrentProgram();
+
+    ::setenv("VNX_FS_CHOICE", files_.file("bank.vxb").c_str(), 1);
+    plugin->program(200).setName("Far away");
+    click(kBankSave);
+    plugin->program(200).setName("Changed");
+    for (int k = 0; k < 64; ++k) plugin->program(2).setValue(k, 0.5f);
+    click(kBankLoad);
+    EXPECT_STREQ(plugin->program(200).name(), "Far away");
+    expectSameInFiles(programValues(2), patch);
+    expectPanelShowsTheCurrentProgram();
+
+    // Cancel: the library empties LatestPath, which held the bank chosen before.
+    ::unsetenv("VNX_FS_CHOICE");
+    plugin->program(200).setName("Changed");
+    for (int k = 0; k < 64; ++k) plugin->program(2).setValue(k, 0.5f);
+    std::filesystem::remove(files_.file("patch.vxb"));
+    for (const CPoint& b : {kBankLoad, kPatchLoad, kPatchSave}) {
+        config_.writeSetting("LatestPath", files_.file(b.x == kPatchSave.x ? "patch.vxb" : "bank.vxb"));
+        click(b);
+    }
+    EXPECT_STREQ(plugin->program(200).name(), "Changed");
+    EXPECT_EQ(programValues(2), std::vector<float>(64, 0.5f));
+    EXPECT_FALSE(std::filesystem::exists(files_.file("patch.vxb")));
+}
+
+TEST_F(EditorActionsX11Test, EvolutionButtonsChangeTheSoundAndEveryControlFollows) {
+    plugin->setProgram(7);
+    openEditor();
+    const std::vector<float> start = programValues(7);
+    click(kPopulate);
+    EXPECT_EQ(programValues(7), start);
+    click(kGenerator5);
+    EXPECT_NE(programValues(7), start);
+    EXPECT_EQ(plugin->evolution().selectedChild(), 4);
+    expectPanelShowsTheCurrentProgram();
+    click(kAdd);
+    EXPECT_EQ(plugin->evolution().poolCount(), 1);
+    const std::vector<float> child = programValues(7);
+    click(kWidePopulate);
+    EXPECT_EQ(plugin->evolution().poolCount(), 0);
+    click(kGenerator1);
+    EXPECT_NE(programValues(7), child);
+    for (int k = 0; k < 64; ++k) EXPECT_EQ(plugin->getParameter(k), plugin->evolution().slotValues(0)[k]) << k;
+    expectPanelShowsTheCurrentProgram();
+    settle();
+    EXPECT_FALSE(plugin->isSuspended());
+}
+
+TEST_F(EditorActionsX11Test, HostAutomationOfActionsActsOnlyWhileTheWindowIsOpen) {
+    const std::string target = files_.file("automated.vxb");
+    ::setenv("VNX_FS_CHOICE", target.c_str(), 1);
+    plugin->setProgram(20);
+    openEditor();
+    dispatch(effEditClose);
+    const std::vector<float> before = programValues(20);
+    for (int index : {65, 66, 68, 70, 74, 90, 91, 92}) plugin->setParameter(index, 1.0f);
+    EXPECT_EQ(plugin->getProgram(), 20);
+    EXPECT_EQ(programValues(20), before);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    openEditor();
+    plugin->setParameter(66, 1.0f);
+    plugin->setParameter(68, 1.0f);
+    EXPECT_EQ(plugin->getProgram(), 21);
+    EXPECT_TRUE(std::filesystem::exists(target));
+}
+
+}  // namespace
+}  // namespace vnx::test
