@@ -18,62 +18,29 @@
 
 #include "editor/EditorControls.h"
 #include "editor/SynthEditor.h"
-#include "tests/support/PluginFixture.h"
-#include "tests/support/PrivateXServer.h"
+#include "tests/editor/EditorWindowTest.h"
 
 namespace vnx::test {
 namespace {
-
-constexpr int kParentX = 20;
-constexpr int kParentY = 30;
 
 // Button centres in frame coordinates.
 constexpr CPoint kPrevious(421, 104), kNext(555, 104), kPatchLoad(588, 88), kPatchSave(629, 88),
     kBankLoad(588, 106), kBankSave(629, 106), kAdd(538, 139), kPopulate(602, 139), kWidePopulate(666, 139),
     kGenerator1(435, 158), kGenerator5(575, 158), kNameField(473, 104);
 
-class EditorActionsX11Test : public PluginFixture {
+class EditorActionsX11Test : public EditorWindowTest {
 protected:
-    static inline PrivateXServer* server = nullptr;
-    static void SetUpTestSuite() { server = new PrivateXServer; }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override {
-        if (!server->running()) GTEST_SKIP() << "X tests skipped: " << server->problem;
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
-        int event, error, major, minor;
-        ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor)) << "Xvfb without XTEST";
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), kParentX, kParentY, 769, 462, 0, 0, 0);
-        XMapWindow(display, parent);
-        XSync(display, False);
+        EditorWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         config_.writeSetting("InstallPath", VNX_FS_FULL_DIR);
         ::unsetenv("VNX_FS_CHOICE");
     }
     void TearDown() override {
         ::unsetenv("VNX_FS_CHOICE");
-        if (!display) return;
-        dispatch(effEditClose);
-        XDestroyWindow(display, parent);
-        XCloseDisplay(display);
+        EditorWindowTest::TearDown();
     }
 
-    SynthEditor& editor() { return *plugin->synthEditor(); }
-    void openEditor() {
-        ASSERT_EQ(dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent))), 1);
-        for (int i = 0; i < 5; ++i) dispatch(effEditIdle);
-    }
-    bool idleUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 400; ++i) {
-            dispatch(effEditIdle);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
     // Lets the editor take every event sent so far.
     void settle() {
         XSync(display, False);
@@ -82,8 +49,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    void moveTo(const CPoint& p) { XTestFakeMotionEvent(display, 0, kParentX + p.x, kParentY + p.y, CurrentTime); }
-    void button(bool press) { XTestFakeButtonEvent(display, 1, press ? True : False, CurrentTime); }
     void click(const CPoint& p) {
         moveTo(p);
         button(true);
@@ -95,12 +60,6 @@ protected:
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XTestFakeKeyEvent(display, code, False, CurrentTime);
         XSync(display, False);
-    }
-    std::vector<float> automated(VstInt32 index) {
-        std::vector<float> values;
-        for (const HostCall& c : host.calls)
-            if (c.opcode == audioMasterAutomate && c.index == index) values.push_back(c.opt);
-        return values;
     }
     std::vector<float> programValues(int program) {
         std::vector<float> values;
@@ -126,8 +85,6 @@ protected:
     }
 
     TempDir files_{"files"};
-    Display* display = nullptr;
-    Window parent = 0;
 };
 
 TEST_F(EditorActionsX11Test, ArrowsStopAtBothEndsAndAnOffGridSelectorGoesToProgram1) {

@@ -24,59 +24,14 @@
 
 #include "editor/SynthEditor.h"
 #include "editor/ValueConverters.h"
-#include "tests/support/PluginFixture.h"
-#include "tests/support/PrivateXServer.h"
+#include "tests/editor/EditorWindowTest.h"
 
 namespace vnx::test {
 namespace {
 
-constexpr int kParentX = 20;
-constexpr int kParentY = 30;
-
-class EditorX11Test : public PluginFixture {
+class EditorX11Test : public EditorWindowTest {
 protected:
-    static inline PrivateXServer* server = nullptr;
-    static void SetUpTestSuite() { server = new PrivateXServer; }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
-
-    void SetUp() override {
-        if (!server->running()) GTEST_SKIP() << "X tests skipped: " << server->problem;
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
-        int event, error, major, minor;
-        ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor)) << "Xvfb without XTEST";
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), kParentX, kParentY, 769, 462, 0, 0, 0);
-        XMapWindow(display, parent);
-        XSync(display, False);
-    }
-    void TearDown() override {
-        if (!display) return;
-        dispatch(effEditClose);
-        XDestroyWindow(display, parent);
-        XCloseDisplay(display);
-    }
-
-    SynthEditor& editor() { return *plugin->synthEditor(); }
     CControl* row(int number) { return editor().control(number - 1); }
-    void* parentPtr() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)); }
-
-    // Opens the editor in the parent and lets it draw everything once.
-    void openEditor() {
-        ASSERT_EQ(dispatch(effEditOpen, 0, 0, parentPtr()), 1);
-        ASSERT_TRUE(editor().getFrame()->isOpen());
-        for (int i = 0; i < 5; ++i) dispatch(effEditIdle);
-    }
-    bool idleUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 400; ++i) {
-            dispatch(effEditIdle);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
     std::vector<unsigned> backBuffer() {
         std::vector<unsigned> pixels;
         CFrame* frame = editor().getFrame();
@@ -110,9 +65,6 @@ protected:
             }
         return pixels;
     }
-    // Frame coordinates to the root window's.
-    void moveTo(int x, int y) { XTestFakeMotionEvent(display, 0, kParentX + x, kParentY + y, CurrentTime); }
-    void button(bool press) { XTestFakeButtonEvent(display, 1, press ? True : False, CurrentTime); }
     void clickAt(int x, int y, bool withControl = false) {
         const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
         if (withControl) XTestFakeKeyEvent(display, control, True, CurrentTime);
@@ -122,15 +74,6 @@ protected:
         if (withControl) XTestFakeKeyEvent(display, control, False, CurrentTime);
         XSync(display, False);
     }
-    std::vector<float> automated(VstInt32 index) {
-        std::vector<float> values;
-        for (const HostCall& c : host.calls)
-            if (c.opcode == audioMasterAutomate && c.index == index) values.push_back(c.opt);
-        return values;
-    }
-
-    Display* display = nullptr;
-    Window parent = 0;
 };
 
 TEST_F(EditorX11Test, OpenCloseAndOpenAgainDrawTheSamePanel) {
