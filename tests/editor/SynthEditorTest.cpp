@@ -22,7 +22,7 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 namespace vnx::test {
 namespace {
 
-// Rows of the panel as numbered in the design (1 based).
+// Rows of the panel in the order the editor creates its controls (1 based).
 enum Row {
     kFlangerFreq = 1,
     kCutOff = 6,
@@ -161,7 +161,7 @@ TEST_F(SynthEditorTest, RowsCarryTheDesignedSettings) {
             EXPECT_FLOAT_EQ(control->getDefaultValue(), c.defaultValue);
         }
     }
-    // Own classes and kit classes where the design puts them.
+    // Own classes and kit classes where the layout table puts them.
     EXPECT_NE(dynamic_cast<WaveformSwitch*>(row(kOsc1Shape)), nullptr);
     EXPECT_NE(dynamic_cast<ActionButton*>(row(kGenerator1)), nullptr);
     EXPECT_NE(dynamic_cast<NameField*>(row(kNameField)), nullptr);
