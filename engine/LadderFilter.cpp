@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/CurveTable.h"
+#include "common/LfoPhase.h"
 #include "common/Numeric.h"
 #include "common/Sine16.h"
 
@@ -28,8 +29,7 @@ LadderPeriod ladderPeriod(float filterBase, float envelopeLevel, float envelopeA
 }
 
 float FilterLfo::filterBase(int64_t tickCount, float rate, float depth, float cutoff) {
-    const double product = static_cast<double>(tickCount) * 4096.0 * clampFinite(rate, 0.0f, 1.0f);
-    const int64_t phase = static_cast<int64_t>(product) % 4096;
+    const int32_t phase = lfoPhase(tickCount, 4096.0, clampFinite(rate, 0.0f, 1.0f));
     const float raw = static_cast<float>(sine16[phase]) / 65536.0f + 0.5f;
     smooth1_ = 0.3f * smooth1_ + 0.7f * raw;
     smooth2_ = 0.3f * smooth2_ + 0.7f * smooth1_;

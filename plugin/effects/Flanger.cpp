@@ -1,6 +1,6 @@
 #include "plugin/effects/Flanger.h"
 
-#include "plugin/effects/LfoPhase.h"
+#include "common/LfoPhase.h"
 
 namespace vnx {
 

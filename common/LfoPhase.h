@@ -1,6 +1,6 @@
-// Phase of the plug-in level LFOs (flanger, chorus): a step 0..4095 of a 4096-step cycle taken
-// from the tick count alone, so it carries on across blocks and program changes and jumps when
-// the rate changes. Control rate, audio thread.
+// Phase of the plug-in level LFOs (pitch, filter, flanger, chorus): a step 0..4095 of a
+// 4096-step cycle taken from the tick count alone, so it carries on across blocks and program
+// changes and jumps when the rate changes. Control rate, audio thread.
 #pragma once
 
 #include <cmath>
