@@ -146,9 +146,8 @@ void SynthPlugin::applyEngineState(const ParameterSpec& spec, float value) {
         }
         table.rebuild();
     } else if (spec.mapping == Mapping::delayTime) {
-        const int32_t length = delayLengthFor(value);
-        delayLength_[spec.delayChannel].store(length, std::memory_order_relaxed);
-        echo_[spec.delayChannel].requestLength(length);  // cleared by the audio thread at its next tick
+        // The audio thread adopts the length and clears the buffer at its next tick.
+        echo_[spec.delayChannel].requestLength(delayLengthFor(value));
     }
 }
 

@@ -82,7 +82,7 @@ public:
     float zoneValue() const { return keyZone_.zoneValue.load(std::memory_order_relaxed); }
     int32_t splitKey() const { return keyZone_.splitKey; }
     float zoneValueSmoothed() const { return zoneValueSmoothed_.load(std::memory_order_relaxed); }
-    int32_t delayLength(int channel) const { return delayLength_[channel].load(std::memory_order_relaxed); }
+    int32_t delayLength(int channel) const { return echo_[channel].requestedLength(); }
     bool isSuspended() const { return suspended_.load(std::memory_order_relaxed); }
     int32_t controlPeriod() const { return controlPeriod_.load(std::memory_order_relaxed); }
     // The rate the last audio block ran at (the construction rate before the first block).
@@ -131,7 +131,6 @@ private:
     std::atomic<float> programSelector_{0.0f};
     std::atomic<float> programFade_{0.0f};
     std::atomic<float> zoneValueSmoothed_{1.0f};
-    std::array<std::atomic<int32_t>, 2> delayLength_{};  // as last requested, for display
     std::atomic<bool> clearEffectMemory_{false};  // a program change asks the audio thread
 
     // Audio thread only.

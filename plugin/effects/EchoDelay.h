@@ -51,6 +51,8 @@ public:
 
     // Audio thread: the length adopted by the last applyPendingLength() (0 before any request).
     int32_t length() const { return length_; }
+    // Any thread: the length last requested, taken or not.
+    int32_t requestedLength() const { return static_cast<int32_t>(request_.load() & kLengthMask); }
     int32_t writePosition() const { return write_; }
     int32_t readPosition() const { return read_; }
     // Audio thread; 0 ≤ index < delayCapacity.
