@@ -4,26 +4,32 @@
 
 #include <array>
 
+#include "common/Lanes.h"
+
 namespace vnx {
 
 constexpr int kMaxBands = 6;
 
 // y = b0·s + d + b2·x2 − a1·y1 − a2·y2 (all divided by a0; the b1 term is zero).
-struct BandCoefficients {
-    float b0 = 0.0f;
-    float b2 = 0.0f;
-    float a1 = 0.0f;
-    float a2 = 0.0f;
+// T is float (one voice) or Lanes (four voices).
+template <class T>
+struct BandCoefficientsOf {
+    T b0{};
+    T b2{};
+    T a1{};
+    T a2{};
 };
+using BandCoefficients = BandCoefficientsOf<float>;
 
-struct BandState {
-    float x1 = 0.0f;
-    float x2 = 0.0f;
-    float y1 = 0.0f;
-    float y2 = 0.0f;
+template <class T>
+struct BandStateOf {
+    T x1{};
+    T x2{};
+    T y1{};
+    T y2{};
 
-    float step(const BandCoefficients& c, float s, float d) {
-        const float y = c.b0 * s + d + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
+    T step(const BandCoefficientsOf<T>& c, T s, T d) {
+        const T y = c.b0 * s + d + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
         x2 = x1;
         x1 = s + d;
         y2 = y1;
@@ -31,6 +37,7 @@ struct BandState {
         return y;
     }
 };
+using BandState = BandStateOf<float>;
 
 // A value a + b·u.
 struct Linear {

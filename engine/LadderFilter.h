@@ -5,41 +5,47 @@
 
 #include <cstdint>
 
+#include "common/Lanes.h"
+
 namespace vnx {
 
-// Values of one control period, shared by every frame of it.
-struct LadderPeriod {
-    float base;          // b: the base coefficient, 0..0.99
-    float cutoffTarget;  // the envelope's part, 0..0.99
-    float resonance;     // r = parameter 47 · 0.880362
-    bool highPass;
+// Values of one control period, shared by every frame of it. T is float (one voice) or Lanes
+// (four voices, which then share the low-pass/high-pass switch).
+template <class T>
+struct LadderPeriodOf {
+    T base{};          // b: the base coefficient, 0..0.99
+    T cutoffTarget{};  // the envelope's part, 0..0.99
+    T resonance{};     // r = parameter 47 · 0.880362
+    bool highPass = false;
 };
+using LadderPeriod = LadderPeriodOf<float>;
 
 // Period values from the block's filter base, the envelope level and the parameters (S in Hz).
 // amount = envelope amount scaled by velocity; e = envelope level · amount.
 LadderPeriod ladderPeriod(float filterBase, float envelopeLevel, float envelopeAmount, float velocity,
                           float velocitySensitivity, float resonance, float highPassSwitch, float sampleRate);
 
-struct LadderFilter {
-    float cutoffSmooth = 0.0f;
-    float x0 = 0.0f;
-    float y1 = 0.0f;
-    float y2 = 0.0f;
-    float y3 = 0.0f;
-    float y4 = 0.0f;
+template <class T>
+struct LadderFilterOf {
+    T cutoffSmooth{};
+    T x0{};
+    T y1{};
+    T y2{};
+    T y3{};
+    T y4{};
 
     // One sample; inline because it runs for every voice and frame.
-    float process(float x, const LadderPeriod& period, float d) {
+    T process(T x, const LadderPeriodOf<T>& period, T d) {
         cutoffSmooth = 0.1f * period.cutoffTarget + 0.9f * cutoffSmooth;
-        const float f0 = period.base + (1.0f - period.base) * cutoffSmooth;  // the envelope opens it
-        const float q = 1.0f - f0;
-        const float p = f0 + 0.8f * f0 * q;
-        const float f = 2.0f * p - 1.0f;
-        const float k = period.resonance * (1.0f + 0.5f * q * (1.0f - q + 5.6f * q * q));
-        const float in = x - k * y4;
-        float t1 = y1;
+        const T f0 = period.base + (1.0f - period.base) * cutoffSmooth;  // the envelope opens it
+        const T q = 1.0f - f0;
+        const T p = f0 + 0.8f * f0 * q;
+        const T f = 2.0f * p - 1.0f;
+        const T k = period.resonance * (1.0f + 0.5f * q * (1.0f - q + 5.6f * q * q));
+        const T in = x - k * y4;
+        T t1 = y1;
         y1 = (in + x0) * p + d - f * y1;
-        const float t2 = y2;
+        const T t2 = y2;
         y2 = (y1 + t1) * p + d - f * y2;
         t1 = y3;
         y3 = (y2 + t2) * p + d - f * y3;
@@ -49,6 +55,7 @@ struct LadderFilter {
         return period.highPass ? x - y4 : y4;
     }
 };
+using LadderFilter = LadderFilterOf<float>;
 
 // The block-level part of the cutoff: the cutoff parameter swept by a free-running sine LFO.
 // One per plug-in instance; advanced once per control tick.

@@ -39,7 +39,7 @@ void Oscillator::setup(const WaveBank& bank, int note, const OscillatorParams& p
     loopLength = static_cast<float>(sample.loopLength);
 }
 
-void Oscillator::wrapWithin() {
+void wrapWithin(float& position, int64_t& stepCount, float& wrapOffset, float loopLength) {
     wrapOffset = position + wrapOffset - loopLength;
     position = 0.0f;
     stepCount = 0;

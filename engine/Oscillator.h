@@ -2,8 +2,11 @@
 // transposes its root key to the wanted pitch. Audio thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <type_traits>
 
+#include "common/Lanes.h"
 #include "engine/WaveData.h"
 
 namespace vnx {
@@ -16,49 +19,85 @@ struct OscillatorParams {
     float volume;
 };
 
-struct Oscillator {
-    // Playback state; the position is stepCount · ratio, relative to wrapOffset.
-    float position = 0.0f;
-    int64_t stepCount = 0;  // wide: a very slow oscillator must not overflow it in a long note
-    float wrapOffset = 0.0f;
-    float ratio = 0.0f;
+// Moves a position that ran past the loop end back into the loop (position is then 0 and the
+// remainder sits in wrapOffset).
+void wrapWithin(float& position, int64_t& stepCount, float& wrapOffset, float loopLength);
 
+// What an oscillator needs frame by frame. T is float (one voice) or Lanes (four voices).
+template <class T>
+struct OscillatorPlayback {
+    // The position is stepCount · ratio, relative to wrapOffset.
+    T position{};
+    StepOf<T> stepCount{};  // wide: a very slow oscillator must not overflow it in a long note
+    T wrapOffset{};
+    T ratio{};
     // Set once per control period.
-    float semitoneOffset = 0.0f;  // fine tuning and proc offsets, semitones
-    float volume = 0.0f;          // volume parameter · 0.75
-    float sampleScale = 0.0f;     // volume / 32767: one multiplication per frame instead of a division
-    float zoneOffset = 0.0f;      // key − root key of the chosen recording, semitones
-    const int16_t* data = nullptr;
-    float loopLength = 1.0f;
-
-    // Chooses the recording and tuning for a note (oscillator setup).
-    void setup(const WaveBank& bank, int note, const OscillatorParams& params);
+    T volume{};       // volume parameter · 0.75
+    T sampleScale{};  // volume / 32767: one multiplication per frame instead of a division
+    std::conditional_t<std::is_same_v<T, float>, const int16_t*, std::array<const int16_t*, kLaneCount>> data{};
+    T loopLength = splat<T>(1.0f);
 
     // The sample at the current position (0 when silent; the state is untouched then).
-    float read() {
-        if (!(volume > 0.0f)) {
-            return 0.0f;
+    T read() {
+        const MaskOf<T> heard = volume > 0.0f;
+        if (!anyLane(heard)) {
+            return T{};
         }
-        if (!(position + wrapOffset <= loopLength)) {  // past the loop end (or not a number)
-            wrapWithin();
+        const MaskOf<T> past = notMask(position + wrapOffset <= loopLength);  // past the loop end (or NaN)
+        if (anyLane(heard & past)) {
+            for (int l = 0; l < lanesOf<T>; ++l) {
+                if (maskGet(heard, l) && maskGet(past, l)) {
+                    wrapLane(l);
+                }
+            }
         }
-        const float x = position + wrapOffset;
-        const int32_t i = static_cast<int32_t>(x);  // x ≥ 0: truncation is the floor
-        const float a = data[i];
-        const float b = data[i + 1];
-        return (a + (x - static_cast<float>(i)) * (b - a)) * sampleScale;
+        const T x = select(heard, position + wrapOffset, T{});
+        const IntOf<T> i = truncToInt(x);  // x ≥ 0: truncation is the floor
+        T a{};
+        T b{};
+        for (int l = 0; l < lanesOf<T>; ++l) {
+            const int16_t* at = dataOf(l) + laneGet(i, l);
+            laneSet(a, l, at[0]);
+            laneSet(b, l, at[1]);
+        }
+        return select(heard, (a + (x - toFloat(i)) * (b - a)) * sampleScale, T{});
     }
 
     // Moves one frame on, only while the oscillator is heard (ampSmooth after this frame).
-    void advance(float ampSmooth) {
-        if (volume * ampSmooth > 0.0f) {
-            ++stepCount;
-            position = static_cast<float>(stepCount) * ratio;
+    void advance(T ampSmooth) {
+        const MaskOf<T> moving = volume * ampSmooth > 0.0f;
+        if (anyLane(moving)) {
+            stepWhere(stepCount, moving);
+            position = select(moving, toFloat(stepCount) * ratio, position);
         }
     }
 
 private:
-    void wrapWithin();
+    const int16_t* dataOf(int l) const {
+        if constexpr (std::is_same_v<T, float>) {
+            return data;
+        } else {
+            return data[l];
+        }
+    }
+    void wrapLane(int l) {
+        float p = laneGet(position, l);
+        int64_t s = stepGet(stepCount, l);
+        float w = laneGet(wrapOffset, l);
+        wrapWithin(p, s, w, laneGet(loopLength, l));
+        laneSet(position, l, p);
+        stepSet(stepCount, l, s);
+        laneSet(wrapOffset, l, w);
+    }
+};
+
+// One oscillator of a voice.
+struct Oscillator : OscillatorPlayback<float> {
+    float semitoneOffset = 0.0f;  // fine tuning and proc offsets, semitones
+    float zoneOffset = 0.0f;      // key − root key of the chosen recording, semitones
+
+    // Chooses the recording and tuning for a note (oscillator setup).
+    void setup(const WaveBank& bank, int note, const OscillatorParams& params);
 };
 
 // Semitone offsets of the three fine settings, nudged apart where two are (nearly) equal.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/FastSine.h"
+#include "common/Lanes.h"
 #include "common/Numeric.h"
 
 namespace vnx {
@@ -54,196 +56,252 @@ bool isHighPass(int f) {
 }
 
 // Pole of the distortion filters: below 0.05 becomes 0.05, 0.95 or more becomes 0.95.
-float limitPole(float p) {
-    if (!(p >= 0.05f)) {
-        return 0.05f;
-    }
-    return p >= 0.95f ? 0.95f : p;
+template <class T>
+T limitPole(T p) {
+    return select(notMask(p >= 0.05f), splat<T>(0.05f), select(p >= 0.95f, splat<T>(0.95f), p));
 }
 
 // The logistic map with r between 3.57 and 4.
-void stepChaos(ProcState& state, float v) {
-    const float r = std::min(3.57f + 0.43f * v, 4.0f);
+template <class T>
+void stepChaos(ProcStateOf<T>& state, T v) {
+    const T r = minOf<T>(3.57f + 0.43f * v, splat<T>(4.0f));
     state.chaosValue = (state.chaosValue - state.chaosValue * state.chaosValue) * r;
 }
 
-// Phase of the ring and chaos oscillators, restarting its count at every wrap.
-float ringPhase(ProcState& state, float increment) {
-    float phase = static_cast<float>(state.oscPhaseCount) * increment + state.oscPhaseFrac;
-    if (phase >= 1.0f) {
-        state.oscPhaseFrac = phase - 1.0f;
-        state.oscPhaseCount = 0;
-        phase = state.oscPhaseFrac;
-    }
-    return phase;
+// ---- per-voice pieces of the per-frame functions ---------------------------------------------
+
+float noise16(NoiseRandom& noise) {
+    return static_cast<float>(noise.next16());
+}
+Lanes noise16(std::array<NoiseRandom, kLaneCount>& noise) {
+    return Lanes{noise16(noise[0]), noise16(noise[1]), noise16(noise[2]), noise16(noise[3])};
 }
 
-float crossfadeIn(int64_t counter, int64_t start, float wet, float dry) {
-    if (counter < start) {
-        return dry;
+float* lineOf(ProcStateOf<float>& state, int) {
+    return state.flangerLine.data();
+}
+float* lineOf(ProcStateOf<Lanes>& state, int l) {
+    return state.flangerLine[l];
+}
+
+template <class T>
+void addToCounter(CounterOf<T>& counter, int64_t n) {
+    for (int l = 0; l < lanesOf<T>; ++l) {
+        counterAt(counter, l) += n;
     }
-    if (counter < 2 * start) {
-        const float f = static_cast<float>(counter - start) / static_cast<float>(start);
-        return f * wet + (1.0f - f) * dry;
+}
+
+template <class T>
+MaskOf<T> counterBelow(const CounterOf<T>& counter, int64_t limit) {
+    MaskOf<T> below{};
+    for (int l = 0; l < lanesOf<T>; ++l) {
+        maskSet(below, l, counterAt(counter, l) < limit);
     }
-    return wet;
+    return below;
+}
+
+// dry before start frames, then a linear fade to wet over as many frames again.
+template <class T>
+T crossfadeIn(const CounterOf<T>& counter, int64_t start, T wet, T dry) {
+    MaskOf<T> before{};
+    MaskOf<T> after{};
+    T f{};
+    for (int l = 0; l < lanesOf<T>; ++l) {
+        const int64_t c = counterAt(counter, l);
+        maskSet(before, l, c < start);
+        maskSet(after, l, c >= 2 * start);
+        if (c >= start && c < 2 * start) {
+            laneSet(f, l, static_cast<float>(c - start) / static_cast<float>(start));
+        }
+    }
+    return select(before, dry, select(after, wet, f * wet + (1.0f - f) * dry));
+}
+
+// Phase of the ring and chaos oscillators, restarting its count at every wrap.
+template <class T>
+T ringPhase(ProcStateOf<T>& state, T increment) {
+    const T phase = toFloat(state.oscPhaseCount) * increment + state.oscPhaseFrac;
+    const MaskOf<T> wrapped = phase >= 1.0f;
+    state.oscPhaseFrac = select(wrapped, phase - 1.0f, state.oscPhaseFrac);
+    state.oscPhaseCount = select(wrapped, IntOf<T>{}, state.oscPhaseCount);
+    return select(wrapped, state.oscPhaseFrac, phase);
+}
+
+template <class T>
+MaskOf<T> isFinite(T x) {
+    return x - x == 0.0f;
 }
 
 // ---- per-frame functions --------------------------------------------------------------------
 
-float flanging(ProcState& st, const ProcPeriod& p, float mix, float d) {
+template <class T>
+T flanging(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, T d) {
     st.procSmooth = d + 0.5f * st.procSmooth + 0.5f * p.m;
-    const float depth = std::clamp((st.procSmooth + 1.0f) / 2.0f, 0.0f, 1.0f);
-    const float dry = mix;
-    float s = mix * 0.1f;
-    const float t = std::clamp(depth * p.z, 0.05f, 0.95f);
+    const T depth = clampTo((st.procSmooth + 1.0f) / 2.0f, 0.0f, 1.0f);
+    const T dry = mix;
+    T s = mix * 0.1f;
+    const T t = clampTo(depth * p.z, 0.05f, 0.95f);
+    const T in = d + s + st.flangerFeedback;
     // Two entries per frame: the new input and the midpoint to the previous one.
-    const int64_t c = st.procCounter;
-    const float previous = st.flangerLine[(c - 1) & 4095];
-    st.flangerLine[(c + 1) & 4095] = d + s + st.flangerFeedback;
-    st.flangerLine[c & 4095] = (st.flangerLine[(c + 1) & 4095] + previous) / 2.0f;
-    const int32_t k = floorToInt(t * 306.0f);
-    s += st.flangerLine[(c - 310 + k) & 4095];
+    T delayed{};
+    for (int l = 0; l < lanesOf<T>; ++l) {
+        float* line = lineOf(st, l);
+        int64_t& c = counterAt(st.procCounter, l);
+        const float previous = line[(c - 1) & 4095];
+        line[(c + 1) & 4095] = laneGet(in, l);
+        line[c & 4095] = (line[(c + 1) & 4095] + previous) / 2.0f;
+        const int32_t k = floorToInt(laneGet(t, l) * 306.0f);
+        laneSet(delayed, l, line[(c - 310 + k) & 4095]);
+        c += 2;
+    }
+    s += delayed;
     st.flangerFeedback = p.flangeFeedback * s + d;
-    st.procCounter += 2;
     s *= 10.0f;
     return crossfadeIn(st.procCounter, 4096, s, dry);
 }
 
-float ringModulation(ProcState& st, const ProcPeriod& p, float mix, float ratio1) {
+template <class T>
+T ringModulation(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, T ratio1) {
     st.procSmooth = 0.5f * st.procSmooth + 0.5f * p.m;
-    float v = (1.0f - (st.procSmooth + 1.0f) / 2.0f) * p.z;
-    if (v < 0.001f) {
-        v = 0.001f;
-    }
-    const float increment = 1.0f / ((v + 0.001f) * (kRingReference / ratio1) / 440.0f);
-    const float phase = ringPhase(st, increment);
-    ++st.oscPhaseCount;
-    return std::sin(kTwoPi * phase) * mix;
+    T v = (1.0f - (st.procSmooth + 1.0f) / 2.0f) * p.z;
+    v = select(v < 0.001f, splat<T>(0.001f), v);
+    const T increment = 1.0f / ((v + 0.001f) * (kRingReference / ratio1) / 440.0f);
+    const T phase = ringPhase(st, increment);
+    st.oscPhaseCount += 1;
+    return sine(kTwoPi * phase) * mix;
 }
 
-float chaosOscillator(ProcState& st, const ProcPeriod& p, float mix, float ratio1) {
-    const float v = p.m * p.z;
+template <class T>
+T chaosOscillator(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, T ratio1) {
+    const T v = p.m * p.z;
     stepChaos(st, v);
-    float increment = 1.0f / ((v + 0.01f) * (kRingReference / ratio1) / 440.0f);
-    if (!std::isfinite(increment)) {
-        increment = 0.0f;  // v = −0.01 exactly: hold the phase
-    }
-    const float phase = ringPhase(st, increment);
-    const float s = v * std::sin((v * st.chaosValue + 1.0f) * phase * kTwoPi) / 20.0f + (1.0f - v) * mix;
-    ++st.oscPhaseCount;
+    T increment = 1.0f / ((v + 0.01f) * (kRingReference / ratio1) / 440.0f);
+    increment = select(isFinite(increment), increment, T{});  // v = −0.01 exactly: hold the phase
+    const T phase = ringPhase(st, increment);
+    const T s = v * sine((v * st.chaosValue + 1.0f) * phase * kTwoPi) / 20.0f + (1.0f - v) * mix;
+    st.oscPhaseCount += 1;
     return s / 8.0f;
 }
 
-float bandBank(ProcState& st, const ProcPeriod& p, float mix, float d) {
-    float sum = 0.0f;
+template <class T>
+T bandBank(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, T d) {
+    T sum{};
     for (int b = 0; b < p.bandCount; ++b) {
         sum += p.gains[b] * st.bands[b].step(p.coefficients[b], mix, d);
     }
     return sum;
 }
 
-float stageOneBand(ProcState::StageOne& f, const BandCoefficients& c, float in, float d) {
+template <class T>
+T stageOneBand(typename ProcStateOf<T>::StageOne& f, const BandCoefficientsOf<T>& c, T in, T d) {
     f.y2 = f.y1 + d;
     f.y1 = f.y0 + d;
     f.x2 = f.x1 + d;
     f.x1 = f.x0 + d;
-    const float y = c.b0 * in + c.b2 * f.x2 - c.a1 * f.y1 - c.a2 * f.y2;
+    const T y = c.b0 * in + c.b2 * f.x2 - c.a1 * f.y1 - c.a2 * f.y2;
     f.x0 = in + d;
     f.y0 = y + d;
     return y;
 }
 
-float bandDistortion(ProcState& st, const ProcPeriod& p, float mix, float d, NoiseRandom& noise) {
-    const float dry = mix;
-    float s = mix;
+// s < −0.1, < 0, < 0.1 and above: one of four levels.
+template <class T>
+T quantise(T s, float a, float b, float c, float e) {
+    return select(s < -0.1f, splat<T>(a), select(s < 0.0f, splat<T>(b), select(s < 0.1f, splat<T>(c), splat<T>(e))));
+}
+
+template <class T>
+T bandDistortion(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, T d, NoiseOf<T>& noise) {
+    const T dry = mix;
     // Stage one: a coarse four-level quantiser with a little noise, through both bands.
-    s = s < -0.1f ? -0.1f : s < 0.0f ? -0.3f : s < 0.1f ? 0.2f : 0.5f;
-    s += static_cast<float>(noise.next16()) / 65535.0f * 0.1f;
-    s = stageOneBand(st.distStage1[0], p.coefficients[0], s, d) + stageOneBand(st.distStage1[1], p.coefficients[1], s, d);
+    T s = quantise(mix, -0.1f, -0.3f, 0.2f, 0.5f);
+    s += noise16(noise) / 65535.0f * 0.1f;
+    s = stageOneBand<T>(st.distStage1[0], p.coefficients[0], s, d) +
+        stageOneBand<T>(st.distStage1[1], p.coefficients[1], s, d);
     // Stage two: a finer quantiser through the bands again.
-    s = s < -0.1f ? -0.0125f : s < 0.0f ? -0.0375f : s < 0.1f ? 0.025f : 0.0625f;
-    s += static_cast<float>(noise.next16()) / 655350.0f;
+    s = quantise(s, -0.0125f, -0.0375f, 0.025f, 0.0625f);
+    s += noise16(noise) / 655350.0f;
     s = st.bands[0].step(p.coefficients[0], s, d) + st.bands[1].step(p.coefficients[1], s, d);
-    float out;
-    if (st.procCounter < 100) {
-        out = 0.0f;
-    } else if (st.procCounter < 200) {
-        const float f = static_cast<float>(st.procCounter - 100) / 100.0f;
-        out = f * s + (1.0f - f) * dry;
-    } else {
-        out = s;
-    }
-    ++st.procCounter;
+    // Silent for 100 frames, then a fade from the dry mix over 100 more.
+    const T out = select(counterBelow<T>(st.procCounter, 100), T{}, crossfadeIn(st.procCounter, 100, s, dry));
+    addToCounter<T>(st.procCounter, 1);
     return out;
 }
 
-float waveshaping(ProcState& st, const ProcPeriod& p, float mix, bool pattern) {
-    if (!(p.m > 0.0f)) {
+template <class T>
+T waveshaping(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, bool pattern) {
+    const MaskOf<T> on = p.m > 0.0f;
+    if (!anyLane(on)) {
         return mix;
     }
     static constexpr float kPattern[8] = {0.1f, 0.7f, -0.5f, 0.8f, -0.9f, 0.3f, 0.2f, -0.6f};
-    float level;
+    T level{};
     if (pattern) {
-        if (mix <= 0.0f) {
-            level = -0.075f;
-        } else {
-            level = kPattern[st.procCounter & 7] * 0.075f;
-            ++st.procCounter;
+        // The pattern steps on only with positive input.
+        for (int l = 0; l < lanesOf<T>; ++l) {
+            int64_t& c = counterAt(st.procCounter, l);
+            if (laneGet(mix, l) <= 0.0f) {
+                laneSet(level, l, -0.075f);
+            } else {
+                laneSet(level, l, kPattern[c & 7] * 0.075f);
+                c += maskGet(on, l) ? 1 : 0;
+            }
         }
     } else {
-        level = mix > 0.3f ? 0.035f : mix > 0.0f ? 0.075f : mix > -0.3f ? -0.075f : -0.035f;
+        level = select(mix > 0.3f, splat<T>(0.035f),
+                       select(mix > 0.0f, splat<T>(0.075f), select(mix > -0.3f, splat<T>(-0.075f), splat<T>(-0.035f))));
     }
-    const float w = p.m * p.z;
-    return (1.0f - w) * mix + w * level / 4.0f;
+    const T w = p.m * p.z;
+    return select(on, (1.0f - w) * mix + w * level / 4.0f, mix);
 }
 
-float phaser(ProcState& st, const ProcPeriod& p, float mix, float d, float feedback) {
-    const float c = p.phaserCoef;
-    const float in = mix + st.phaserFeedback;
-    const float y1 = c * in + d + st.phaserIn - c * st.phaserY1;
-    const float y2 = c * y1 + d + st.phaserY1 - c * st.phaserY2;
+template <class T>
+T phaser(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, T d, float feedback) {
+    const T c = p.phaserCoef;
+    const T in = mix + st.phaserFeedback;
+    const T y1 = c * in + d + st.phaserIn - c * st.phaserY1;
+    const T y2 = c * y1 + d + st.phaserY1 - c * st.phaserY2;
     st.phaserIn = in;
     st.phaserY1 = y1;
     st.phaserY2 = y2;
     st.phaserFeedback = y2 * feedback;
-    const float s = (mix + y2) * 0.5f + d;
-    const float out = crossfadeIn(st.procCounter, 100, s, mix);
-    ++st.procCounter;
+    const T s = (mix + y2) * 0.5f + d;
+    const T out = crossfadeIn(st.procCounter, 100, s, mix);
+    addToCounter<T>(st.procCounter, 1);
     return out;
 }
 
 // Keeps the bits 1, 3, 5, ... 15 of the sample as a 16-bit two's-complement value.
-float bitMask(float s) {
-    const float scaled = std::clamp(std::trunc(s * 32767.0f), -2147483520.0f, 2147483520.0f);
-    const auto bits = static_cast<uint16_t>(static_cast<uint32_t>(static_cast<int32_t>(scaled)) & 0xAAAAu);
-    return static_cast<float>(static_cast<int16_t>(bits)) / 32767.0f;
+template <class T>
+T bitMask(T s) {
+    const IntOf<T> scaled = truncToInt(clampTo(s * 32767.0f, -2147483520.0f, 2147483520.0f));
+    const IntOf<T> bits = scaled & 0xAAAA;
+    return toFloat(signExtend16(bits)) / 32767.0f;
 }
 
-float distortionFilter(ProcState& st, const ProcPeriod& p, float mix, const ProcFrame& f, NoiseRandom& noise) {
+template <class T>
+T distortionFilter(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, const ProcFrameOf<T>& f, NoiseOf<T>& noise) {
     const int fn = p.function;
     const bool highPass = isHighPass(fn);
-    float pole = p.distP;
-    float feedback = p.distG;
+    T pole = p.distP;
+    T feedback = p.distG;
     if (fn == kLpDistC || fn == kHpDistC) {
-        const float u = p.k * p.m * p.z;
-        const float r = static_cast<float>(noise.next16());
+        const T u = p.k * p.m * p.z;
+        const T r = noise16(noise);
         pole = fn == kLpDistC ? (1.0f - u) - u * (r / 65535.0f * 0.25f - 0.125f)
                               : (1.0f - u) - (1.0f - u) * (r / 65535.0f) * 0.25f;
         pole = limitPole(pole);
         feedback = (1.0f / pole + 1.0f) * 0.5f * 0.83f;
     }
-    float s = mix;
-    const float openness = highPass ? pole : 1.0f - pole;
-    if (openness < 0.8f) {
-        s += bitMask(s) * (0.8f - openness) / 2.0f;
-    }
-    const float offset = highPass ? 1e-20f : f.d;
-    st.distA = std::clamp(pole * st.distA + offset + ((st.distA - st.distB) * feedback + s) * p.m, -kDistStateLimit,
-                          kDistStateLimit);
-    st.distB = std::clamp(pole * st.distB + offset + p.m * st.distA, -kDistStateLimit, kDistStateLimit);
-    const float out = highPass ? s - (st.distB + 1e-20f) : f.d + st.distB;
-    return out * std::max(f.vol1, f.vol2) * 0.9f;
+    T s = mix;
+    const T openness = highPass ? pole : 1.0f - pole;
+    s = select(openness < 0.8f, s + bitMask(s) * (0.8f - openness) / 2.0f, s);
+    const T offset = highPass ? splat<T>(1e-20f) : f.d;
+    st.distA = clampTo(pole * st.distA + offset + ((st.distA - st.distB) * feedback + s) * p.m, -kDistStateLimit,
+                       kDistStateLimit);
+    st.distB = clampTo(pole * st.distB + offset + p.m * st.distA, -kDistStateLimit, kDistStateLimit);
+    const T out = highPass ? s - (st.distB + 1e-20f) : f.d + st.distB;
+    return out * maxOf(f.vol1, f.vol2) * 0.9f;
 }
 
 }  // namespace
@@ -319,10 +377,11 @@ ProcPeriod procSetup(ProcState& state, const ProcInputs& in, NoiseRandom& /*nois
     return p;
 }
 
-float procApply(ProcState& state, const ProcPeriod& p, const ProcFrame& f, NoiseRandom& noise) {
-    const float mix = (f.o1 + f.o2) / 8.0f;
+template <class T>
+T procApply(ProcStateOf<T>& state, const ProcPeriodOf<T>& p, const ProcFrameOf<T>& f, NoiseOf<T>& noise) {
+    const T mix = (f.o1 + f.o2) / 8.0f;
     const int fn = p.function;
-    float out;
+    T out;
     if (isBandBank(fn)) {
         out = bandBank(state, p, mix, f.d);
     } else if (isDistortionFilter(fn)) {
@@ -339,8 +398,8 @@ float procApply(ProcState& state, const ProcPeriod& p, const ProcFrame& f, Noise
                 out = bandDistortion(state, p, mix, f.d, noise);
                 break;
             case kNoise: {
-                const float v = p.m * p.z;
-                const float r = static_cast<float>(noise.next16());
+                const T v = p.m * p.z;
+                const T r = noise16(noise);
                 out = (1.0f - v) * mix + v * (r / 1360000.0f) * p.e;
                 break;
             }
@@ -361,8 +420,8 @@ float procApply(ProcState& state, const ProcPeriod& p, const ProcFrame& f, Noise
                 break;
             case kMixContinuous:
             case kMixBinary: {
-                const float mz = p.m * p.z;
-                const float w = fn == kMixContinuous ? mz : (mz >= 0.5f ? 1.0f : 0.0f);
+                const T mz = p.m * p.z;
+                const T w = fn == kMixContinuous ? mz : select(mz >= 0.5f, splat<T>(1.0f), T{});
                 return w * f.o1 + (1.0f - w) * f.o2 + f.o3 / 4.0f;
             }
             default:  // pitch modulation and the pitch chaos functions leave the sound as it is
@@ -372,5 +431,9 @@ float procApply(ProcState& state, const ProcPeriod& p, const ProcFrame& f, Noise
     }
     return out + f.o3 / 8.0f;
 }
+
+template float procApply<float>(ProcState&, const ProcPeriod&, const ProcFrame&, NoiseRandom&);
+template Lanes procApply<Lanes>(ProcStateOf<Lanes>&, const ProcPeriodOf<Lanes>&, const ProcFrameOf<Lanes>&,
+                                NoiseOf<Lanes>&);
 
 }  // namespace vnx

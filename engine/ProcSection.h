@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
+#include "common/Lanes.h"
 #include "engine/BandPassBank.h"
 #include "engine/NoiseRandom.h"
 
@@ -20,27 +22,34 @@ constexpr int kProcFunctions = 34;
 int procFunctionFor(float selector);
 
 // Per-voice state of all functions; a function switched in mid-note continues from it.
-struct ProcState {
-    int64_t procCounter = 0;  // frames run by a counting function (wide: never wraps)
-    float procSmooth = 0.0f;
-    std::array<BandState, kMaxBands> bands{};
+// T is float (one voice, the record a voice keeps) or Lanes (four voices being rendered).
+template <class T>
+struct ProcStateOf {
+    static constexpr bool kOneVoice = std::is_same_v<T, float>;
+    static constexpr int kLineLength = 4096;
+
+    CounterOf<T> procCounter{};  // frames run by a counting function (wide: never wraps)
+    T procSmooth{};
+    std::array<BandStateOf<T>, kMaxBands> bands{};
     // Function 10's first stage keeps its last input and output too.
     struct StageOne {
-        float x0 = 0.0f, x1 = 0.0f, x2 = 0.0f, y0 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+        T x0{}, x1{}, x2{}, y0{}, y1{}, y2{};
     };
     std::array<StageOne, 2> distStage1{};
-    std::array<float, 4096> flangerLine{};
-    float flangerFeedback = 0.0f;
-    int32_t oscPhaseCount = 0;
-    float oscPhaseFrac = 0.0f;
-    float chaosValue = 0.5f;
-    float phaserIn = 0.998833f;
-    float phaserY1 = 0.0705552f;
-    float phaserY2 = -0.00898442f;
-    float phaserFeedback = 0.0f;
-    float distA = 0.0f;
-    float distB = 0.0f;
+    // The flanging line: a voice owns one; four voices in lanes point at theirs.
+    std::conditional_t<kOneVoice, std::array<float, kLineLength>, std::array<float*, kLaneCount>> flangerLine{};
+    T flangerFeedback{};
+    IntOf<T> oscPhaseCount{};
+    T oscPhaseFrac{};
+    T chaosValue = splat<T>(0.5f);
+    T phaserIn = splat<T>(0.998833f);
+    T phaserY1 = splat<T>(0.0705552f);
+    T phaserY2 = splat<T>(-0.00898442f);
+    T phaserFeedback{};
+    T distA{};
+    T distB{};
 };
+using ProcState = ProcStateOf<float>;
 
 // Inputs of one control period.
 struct ProcInputs {
@@ -53,35 +62,46 @@ struct ProcInputs {
     float sampleRate;      // Hz
 };
 
-// What a period's setup leaves for the pitch stage and for every frame.
-struct ProcPeriod {
+// What a period's setup leaves for the pitch stage and for every frame. Four voices in lanes
+// share the function.
+template <class T>
+struct ProcPeriodOf {
     int function = 1;
-    float m = 0.0f;          // proc modulation
-    float z = 1.0f;
-    float e = 0.0f;
-    float k = 0.0f;          // 40000 / sample rate
-    float procPitch = 0.0f;  // semitones added to oscillators 1 and 2
-    float semitones[3] = {0.0f, 0.0f, 0.0f};  // added to each oscillator's fine offset
-    float flangeFeedback = 0.0f;
+    T m{};          // proc modulation
+    T z = splat<T>(1.0f);
+    T e{};
+    T k{};          // 40000 / sample rate
+    T procPitch{};  // semitones added to oscillators 1 and 2
+    T semitones[3] = {};  // added to each oscillator's fine offset
+    T flangeFeedback{};
     int bandCount = 0;
-    std::array<BandCoefficients, kMaxBands> coefficients{};
-    std::array<float, kMaxBands> gains{};
-    float phaserCoef = 0.0f;
-    float distP = 0.5f;  // distortion filters: pole and feedback of this period
-    float distG = 0.0f;
+    std::array<BandCoefficientsOf<T>, kMaxBands> coefficients{};
+    std::array<T, kMaxBands> gains{};
+    T phaserCoef{};
+    T distP = splat<T>(0.5f);  // distortion filters: pole and feedback of this period
+    T distG{};
 };
+using ProcPeriod = ProcPeriodOf<float>;
 
 // Oscillator values of one frame.
-struct ProcFrame {
-    float o1, o2, o3;
-    float ratio1;          // oscillator 1's pitch ratio this period
-    float vol1, vol2;      // oscillator volumes (parameter · 0.75)
-    float d;               // denormal offset
+template <class T>
+struct ProcFrameOf {
+    T o1, o2, o3;
+    T ratio1;      // oscillator 1's pitch ratio this period
+    T vol1, vol2;  // oscillator volumes (parameter · 0.75)
+    T d;           // denormal offset
 };
+using ProcFrame = ProcFrameOf<float>;
+
+// Each voice draws from its own noise generator.
+template <class T>
+using NoiseOf = std::conditional_t<std::is_same_v<T, float>, NoiseRandom, std::array<NoiseRandom, kLaneCount>>;
 
 ProcPeriod procSetup(ProcState& state, const ProcInputs& inputs, NoiseRandom& noise);
 // How many noise values function n draws per frame.
 int noiseDrawsPerFrame(int function);
-float procApply(ProcState& state, const ProcPeriod& period, const ProcFrame& frame, NoiseRandom& noise);
+// One frame of the period's function, for one voice (float) or four (Lanes).
+template <class T>
+T procApply(ProcStateOf<T>& state, const ProcPeriodOf<T>& period, const ProcFrameOf<T>& frame, NoiseOf<T>& noise);
 
 }  // namespace vnx

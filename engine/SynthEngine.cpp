@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/VoiceGroup.h"
+
 namespace vnx {
 
 namespace {
@@ -175,10 +177,9 @@ void SynthEngine::render(float* left, float* right, const RenderContext& context
     if (!waveBank_) {
         return;
     }
-    // Every voice's control values first, in list order. Voices are then rendered frame by frame
-    // side by side, so that the CPU overlaps their filters' long dependency chains. Each voice
-    // still sees exactly the denormal offsets and noise values it would see if the voices ran
-    // one after another: its share of both sequences is worked out here.
+    // Every voice's control values first, in list order. Voices are then rendered four at a time
+    // side by side. Each voice still sees exactly the denormal offsets and noise values it would
+    // see if the voices ran one after another: its share of both sequences is worked out here.
     const float firstOffset = denormal_.value();
     int64_t flips = 0;
     int runCount = 0;
@@ -201,20 +202,16 @@ void SynthEngine::render(float* left, float* right, const RenderContext& context
     }
     denormal_.set(flips % 2 ? -firstOffset : firstOffset);
 
+    // Voices that start together and share the function and filter switches go four at a time.
     float* l = left + context.offset;
     float* r = right + context.offset;
-    for (int32_t i = 0; i < context.frames; ++i) {
-        float sumLeft = l[i];
-        float sumRight = r[i];
-        for (int j = 0; j < runCount; ++j) {
-            if (i >= runs_[j].start) {
-                const float out = renderFrame(runs_[j]);
-                sumLeft += out;
-                sumRight += out;
-            }
+    for (int j = 0; j < runCount;) {
+        int count = 1;
+        while (count < kLaneCount && j + count < runCount && sameVoiceGroup(runs_[j], runs_[j + count])) {
+            ++count;
         }
-        l[i] = sumLeft;
-        r[i] = sumRight;
+        renderVoiceGroup(&runs_[j], count, l, r, context.frames, scratchLine_);
+        j += count;
     }
 
     for (int j = 0; j < runCount; ++j) {

@@ -18,6 +18,7 @@
 #include "engine/ProcSection.h"
 #include "engine/NoiseRandom.h"
 #include "engine/Voice.h"
+#include "engine/VoiceRun.h"
 #include "engine/WaveData.h"
 #include "params/ParameterState.h"
 
@@ -73,26 +74,10 @@ private:
     Voice* takeVoice();
     void removeVoiceAt(int position);
     void requestRelease(Voice& voice, int32_t delay);
-    // A sounding voice's plan for the period being rendered: what its setup computed, and the
-    // denormal offset and noise it takes its frames with.
-    struct VoiceRun {
-        Voice* voice;
-        int32_t start;  // first frame of the period it sounds in
-        ProcPeriod proc;
-        LadderPeriod ladder;
-        float ampTarget;
-        float d;  // offset of its next frame; flips every frame
-        NoiseRandom noise;
-        bool bypass;
-        bool ended;
-    };
-
     // Control values of one voice for the period (everything but the frames).
     void preparePeriod(Voice& voice, const RenderContext& context, VoiceRun& run);
     void computePitchRatios(Voice& voice, const RenderContext& context, float procPitch);
     void setupOscillators(Voice& voice);
-    // One frame of one voice: oscillators, proc function, amplitude, filter.
-    float renderFrame(VoiceRun& run);
     // Envelope clock and release timing after a period of frames.
     static void finishPeriod(Voice& voice, int32_t frames, int32_t sampleRateInt);
 
@@ -112,6 +97,7 @@ private:
     bool sustain_ = false;
     NoiseRandom noise_;  // restarts from its seed with every new voice
     std::array<VoiceRun, kMaxVoices> runs_{};
+    std::array<float, ProcState::kLineLength> scratchLine_{};  // flanging line of empty lanes
 };
 
 }  // namespace vnx

@@ -90,24 +90,6 @@ void SynthEngine::preparePeriod(Voice& voice, const RenderContext& context, Voic
     run.bypass = finiteOrZero(params_.currentValue(param::filterBypass)) != 0.0f;
 }
 
-float SynthEngine::renderFrame(VoiceRun& run) {
-    Voice& voice = *run.voice;
-    Oscillator* osc = voice.oscillators;
-    const float d = run.d;
-    run.d = -d;
-    const float ampSmooth = 0.1f * run.ampTarget + 0.9f * voice.ampSmooth;
-    voice.ampSmooth = ampSmooth;
-    const ProcFrame frame{osc[0].read(), osc[1].read(), osc[2].read(), osc[0].ratio, osc[0].volume, osc[1].volume, d};
-    float out = procApply(voice.proc, run.proc, frame, run.noise) * ampSmooth;
-    if (!run.bypass) {
-        out = voice.filter.process(out, run.ladder, d);
-    }
-    osc[0].advance(ampSmooth);
-    osc[1].advance(ampSmooth);
-    osc[2].advance(ampSmooth);
-    return out;
-}
-
 void SynthEngine::finishPeriod(Voice& voice, int32_t frames, int32_t sampleRateInt) {
     voice.envelopeTime += static_cast<float>(frames) * 100.0f / static_cast<float>(sampleRateInt);
     if (voice.releaseRequested) {

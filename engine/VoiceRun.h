@@ -1,0 +1,26 @@
+// A sounding voice's plan for the control period being rendered: what its setup computed, and
+// the denormal offset and noise it takes its frames with. Audio thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/LadderFilter.h"
+#include "engine/NoiseRandom.h"
+#include "engine/ProcSection.h"
+#include "engine/Voice.h"
+
+namespace vnx {
+
+struct VoiceRun {
+    Voice* voice;
+    int32_t start;  // first frame of the period it sounds in
+    ProcPeriod proc;
+    LadderPeriod ladder;
+    float ampTarget;
+    float d;  // offset of its first frame; flips every frame
+    NoiseRandom noise;
+    bool bypass;
+    bool ended;
+};
+
+}  // namespace vnx
