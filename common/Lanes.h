@@ -95,6 +95,17 @@ inline int64_t counterAt(const std::array<int64_t, kLaneCount>& c, int l) {
     return c[l];
 }
 
+// A value per voice from an array of them. Writing lanes one by one and then reading the vector
+// back stalls the load; four values built into a register do not.
+template <class T>
+inline T fromValues(const float (&v)[kLaneCount]) {
+    if constexpr (std::is_same_v<T, float>) {
+        return v[0];
+    } else {
+        return T{v[0], v[1], v[2], v[3]};
+    }
+}
+
 // ---- masks and selection ---------------------------------------------------------------------
 
 inline bool anyLane(bool m) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "common/Lanes.h"
@@ -44,22 +45,14 @@ struct OscillatorPlayback {
             return T{};
         }
         const MaskOf<T> past = notMask(position + wrapOffset <= loopLength);  // past the loop end (or NaN)
-        if (anyLane(heard & past)) {
-            for (int l = 0; l < lanesOf<T>; ++l) {
-                if (maskGet(heard, l) && maskGet(past, l)) {
-                    wrapLane(l);
-                }
-            }
+        if (anyLane(heard & past)) [[unlikely]] {
+            wrapLanes(heard & past);
         }
         const T x = select(heard, position + wrapOffset, T{});
         const IntOf<T> i = truncToInt(x);  // x ≥ 0: truncation is the floor
-        T a{};
-        T b{};
-        for (int l = 0; l < lanesOf<T>; ++l) {
-            const int16_t* at = dataOf(l) + laneGet(i, l);
-            laneSet(a, l, at[0]);
-            laneSet(b, l, at[1]);
-        }
+        T a;
+        T b;
+        loadPairs(i, a, b);
         return select(heard, (a + (x - toFloat(i)) * (b - a)) * sampleScale, T{});
     }
 
@@ -73,21 +66,38 @@ struct OscillatorPlayback {
     }
 
 private:
-    const int16_t* dataOf(int l) const {
+    // The recorded samples at i and i + 1.
+    void loadPairs(IntOf<T> i, T& a, T& b) const {
         if constexpr (std::is_same_v<T, float>) {
-            return data;
+            a = data[i];
+            b = data[i + 1];
         } else {
-            return data[l];
+            // Both samples of a lane in one 32-bit load; the lanes are then split in registers.
+            // (Built from four values, not lane by lane through memory, which stalls the load.)
+            const LaneInts pairs{loadPair(data[0] + i[0]), loadPair(data[1] + i[1]), loadPair(data[2] + i[2]),
+                                 loadPair(data[3] + i[3])};
+            a = toFloat(signExtend16(pairs));
+            b = toFloat(pairs >> 16);
         }
     }
-    void wrapLane(int l) {
-        float p = laneGet(position, l);
-        int64_t s = stepGet(stepCount, l);
-        float w = laneGet(wrapOffset, l);
-        wrapWithin(p, s, w, laneGet(loopLength, l));
-        laneSet(position, l, p);
-        stepSet(stepCount, l, s);
-        laneSet(wrapOffset, l, w);
+    static int32_t loadPair(const int16_t* at) {
+        int32_t pair;
+        std::memcpy(&pair, at, sizeof pair);  // little-endian: at[0] low, at[1] high
+        return pair;
+    }
+
+    [[gnu::noinline, gnu::cold]] void wrapLanes(MaskOf<T> which) {
+        for (int l = 0; l < lanesOf<T>; ++l) {
+            if (maskGet(which, l)) {
+                float p = laneGet(position, l);
+                int64_t s = stepGet(stepCount, l);
+                float w = laneGet(wrapOffset, l);
+                wrapWithin(p, s, w, laneGet(loopLength, l));
+                laneSet(position, l, p);
+                stepSet(stepCount, l, s);
+                laneSet(wrapOffset, l, w);
+            }
+        }
     }
 };
 

@@ -92,6 +92,15 @@ void addToCounter(CounterOf<T>& counter, int64_t n) {
 }
 
 template <class T>
+bool allCountersFrom(const CounterOf<T>& counter, int64_t limit) {
+    bool all = true;
+    for (int l = 0; l < lanesOf<T>; ++l) {
+        all = all && counterAt(counter, l) >= limit;
+    }
+    return all;
+}
+
+template <class T>
 MaskOf<T> counterBelow(const CounterOf<T>& counter, int64_t limit) {
     MaskOf<T> below{};
     for (int l = 0; l < lanesOf<T>; ++l) {
@@ -103,6 +112,9 @@ MaskOf<T> counterBelow(const CounterOf<T>& counter, int64_t limit) {
 // dry before start frames, then a linear fade to wet over as many frames again.
 template <class T>
 T crossfadeIn(const CounterOf<T>& counter, int64_t start, T wet, T dry) {
+    if (allCountersFrom<T>(counter, 2 * start)) {
+        return wet;
+    }
     MaskOf<T> before{};
     MaskOf<T> after{};
     T f{};
@@ -143,7 +155,7 @@ T flanging(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, T d) {
     const T t = clampTo(depth * p.z, 0.05f, 0.95f);
     const T in = d + s + st.flangerFeedback;
     // Two entries per frame: the new input and the midpoint to the previous one.
-    T delayed{};
+    float delayed[kLaneCount] = {};
     for (int l = 0; l < lanesOf<T>; ++l) {
         float* line = lineOf(st, l);
         int64_t& c = counterAt(st.procCounter, l);
@@ -151,10 +163,10 @@ T flanging(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, T d) {
         line[(c + 1) & 4095] = laneGet(in, l);
         line[c & 4095] = (line[(c + 1) & 4095] + previous) / 2.0f;
         const int32_t k = floorToInt(laneGet(t, l) * 306.0f);
-        laneSet(delayed, l, line[(c - 310 + k) & 4095]);
+        delayed[l] = line[(c - 310 + k) & 4095];
         c += 2;
     }
-    s += delayed;
+    s += fromValues<T>(delayed);
     st.flangerFeedback = p.flangeFeedback * s + d;
     s *= 10.0f;
     return crossfadeIn(st.procCounter, 4096, s, dry);
@@ -223,7 +235,9 @@ T bandDistortion(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, T d, Noise
     s += noise16(noise) / 655350.0f;
     s = st.bands[0].step(p.coefficients[0], s, d) + st.bands[1].step(p.coefficients[1], s, d);
     // Silent for 100 frames, then a fade from the dry mix over 100 more.
-    const T out = select(counterBelow<T>(st.procCounter, 100), T{}, crossfadeIn(st.procCounter, 100, s, dry));
+    const T out = allCountersFrom<T>(st.procCounter, 200)
+                      ? s
+                      : select(counterBelow<T>(st.procCounter, 100), T{}, crossfadeIn(st.procCounter, 100, s, dry));
     addToCounter<T>(st.procCounter, 1);
     return out;
 }
@@ -235,18 +249,20 @@ T waveshaping(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, bool pattern)
         return mix;
     }
     static constexpr float kPattern[8] = {0.1f, 0.7f, -0.5f, 0.8f, -0.9f, 0.3f, 0.2f, -0.6f};
-    T level{};
+    T level;
     if (pattern) {
         // The pattern steps on only with positive input.
+        float levels[kLaneCount] = {};
         for (int l = 0; l < lanesOf<T>; ++l) {
             int64_t& c = counterAt(st.procCounter, l);
             if (laneGet(mix, l) <= 0.0f) {
-                laneSet(level, l, -0.075f);
+                levels[l] = -0.075f;
             } else {
-                laneSet(level, l, kPattern[c & 7] * 0.075f);
+                levels[l] = kPattern[c & 7] * 0.075f;
                 c += maskGet(on, l) ? 1 : 0;
             }
         }
+        level = fromValues<T>(levels);
     } else {
         level = select(mix > 0.3f, splat<T>(0.035f),
                        select(mix > 0.0f, splat<T>(0.075f), select(mix > -0.3f, splat<T>(-0.075f), splat<T>(-0.035f))));
