@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
+#include <utility>
 
 #include "common/FastSine.h"
 #include "common/Lanes.h"
@@ -43,15 +45,15 @@ enum Function {
     kHpDistC = 34,
 };
 
-bool isBandBank(int f) {
+constexpr bool isBandBank(int f) {
     return (f >= 5 && f <= 9) || (f >= 12 && f <= 15) || (f >= 21 && f <= 24);
 }
 
-bool isDistortionFilter(int f) {
+constexpr bool isDistortionFilter(int f) {
     return f >= kLpDistA && f <= kHpDistC;
 }
 
-bool isHighPass(int f) {
+constexpr bool isHighPass(int f) {
     return f == kHpDistA || f == kHpDistB || f == kHpDistC;
 }
 
@@ -393,10 +395,13 @@ ProcPeriod procSetup(ProcState& state, const ProcInputs& in, NoiseRandom& /*nois
     return p;
 }
 
-template <class T>
-T procApply(ProcStateOf<T>& state, const ProcPeriodOf<T>& p, const ProcFrameOf<T>& f, NoiseOf<T>& noise) {
+namespace {
+
+// One frame of function Fn (0 stands for any number outside 1..34: the sound passes unchanged).
+template <int Fn, class T>
+T procStep(ProcStateOf<T>& state, const ProcPeriodOf<T>& p, const ProcFrameOf<T>& f, NoiseOf<T>& noise) {
     const T mix = (f.o1 + f.o2) / 8.0f;
-    const int fn = p.function;
+    constexpr int fn = Fn;
     T out;
     if (isBandBank(fn)) {
         out = bandBank(state, p, mix, f.d);
@@ -448,8 +453,50 @@ T procApply(ProcStateOf<T>& state, const ProcPeriodOf<T>& p, const ProcFrameOf<T
     return out + f.o3 / 8.0f;
 }
 
+// Calls f with std::integral_constant<int, n> for the function number n, so that each function's
+// frame step is compiled on its own, without a choice per frame.
+template <class F, int... N>
+decltype(auto) withFunction(int function, F&& f, std::integer_sequence<int, N...>) {
+    using Result = decltype(f(std::integral_constant<int, 0>{}));
+    if constexpr (std::is_void_v<Result>) {
+        if (!((function == N + 1 ? (f(std::integral_constant<int, N + 1>{}), true) : false) || ...)) {
+            f(std::integral_constant<int, 0>{});
+        }
+    } else {
+        Result result{};
+        if (!((function == N + 1 ? (result = f(std::integral_constant<int, N + 1>{}), true) : false) || ...)) {
+            result = f(std::integral_constant<int, 0>{});
+        }
+        return result;
+    }
+}
+
+template <class F>
+decltype(auto) withFunction(int function, F&& f) {
+    return withFunction(function, f, std::make_integer_sequence<int, kProcFunctions>{});
+}
+
+}  // namespace
+
+template <class T>
+T procApply(ProcStateOf<T>& state, const ProcPeriodOf<T>& p, const ProcFrameOf<T>& f, NoiseOf<T>& noise) {
+    return withFunction(p.function, [&](auto fn) { return procStep<fn.value>(state, p, f, noise); });
+}
+
+template <class T>
+void procApplyFrames(ProcStateOf<T>& state, const ProcPeriodOf<T>& p, const ProcFrameOf<T>* frames, int count, T* out,
+                     NoiseOf<T>& noise) {
+    withFunction(p.function, [&](auto fn) {
+        for (int i = 0; i < count; ++i) {
+            out[i] = procStep<fn.value>(state, p, frames[i], noise);
+        }
+    });
+}
+
 template float procApply<float>(ProcState&, const ProcPeriod&, const ProcFrame&, NoiseRandom&);
 template Lanes procApply<Lanes>(ProcStateOf<Lanes>&, const ProcPeriodOf<Lanes>&, const ProcFrameOf<Lanes>&,
                                 NoiseOf<Lanes>&);
+template void procApplyFrames<Lanes>(ProcStateOf<Lanes>&, const ProcPeriodOf<Lanes>&, const ProcFrameOf<Lanes>*, int,
+                                     Lanes*, NoiseOf<Lanes>&);
 
 }  // namespace vnx

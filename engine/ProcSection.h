@@ -103,5 +103,9 @@ int noiseDrawsPerFrame(int function);
 // One frame of the period's function, for one voice (float) or four (Lanes).
 template <class T>
 T procApply(ProcStateOf<T>& state, const ProcPeriodOf<T>& period, const ProcFrameOf<T>& frame, NoiseOf<T>& noise);
+// count frames in a row into out (the function is chosen once for all of them).
+template <class T>
+void procApplyFrames(ProcStateOf<T>& state, const ProcPeriodOf<T>& period, const ProcFrameOf<T>* frames, int count,
+                     T* out, NoiseOf<T>& noise);
 
 }  // namespace vnx

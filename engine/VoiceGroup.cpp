@@ -8,6 +8,8 @@ namespace vnx {
 
 namespace {
 
+constexpr int kChunk = 32;  // frames per stage
+
 // Every value of a voice's proc state that changes frame by frame, paired with its lane form.
 // f(lanes value, voice value) is called for each.
 template <class LaneState, class VoiceState, class F>
@@ -142,29 +144,42 @@ void renderVoiceGroup(VoiceRun* runs, int count, float* left, float* right, int3
         VoiceRun& run = runs[real ? l : 0];
         g.load(l, run, real ? run.voice->proc.flangerLine.data() : scratchLine.data());
     }
+    // In chunks of frames, stage by stage: the oscillators (which depend only on the amplitude
+    // smoothing), then the proc function, then amplitude, filter and the sums. Each voice's
+    // values still go through the same steps in the same order.
     const bool bypass = runs[0].bypass;
-    for (int32_t i = runs[0].start; i < end; ++i) {
-        const Lanes d = g.d;
-        g.d = -d;
-        g.ampSmooth = 0.1f * g.ampTarget + 0.9f * g.ampSmooth;
-        const ProcFrameOf<Lanes> frame{g.osc[0].read(), g.osc[1].read(),   g.osc[2].read(), g.osc[0].ratio,
-                                       g.osc[0].volume, g.osc[1].volume, d};
-        Lanes out = procApply(g.proc, g.period, frame, g.noise) * g.ampSmooth;
-        if (!bypass) {
-            out = g.filter.process(out, g.ladder, d);
+    ProcFrameOf<Lanes> frames[kChunk];
+    Lanes amp[kChunk];
+    Lanes out[kChunk];
+    for (int32_t first = runs[0].start; first < end; first += kChunk) {
+        const int n = std::min(kChunk, end - first);
+        for (int j = 0; j < n; ++j) {
+            const Lanes d = g.d;
+            g.d = -d;
+            g.ampSmooth = 0.1f * g.ampTarget + 0.9f * g.ampSmooth;
+            amp[j] = g.ampSmooth;
+            frames[j] = {g.osc[0].read(), g.osc[1].read(),   g.osc[2].read(), g.osc[0].ratio,
+                         g.osc[0].volume, g.osc[1].volume, d};
+            g.osc[0].advance(g.ampSmooth);
+            g.osc[1].advance(g.ampSmooth);
+            g.osc[2].advance(g.ampSmooth);
         }
-        g.osc[0].advance(g.ampSmooth);
-        g.osc[1].advance(g.ampSmooth);
-        g.osc[2].advance(g.ampSmooth);
-        // Voice by voice, in list order: the same sums as rendering them one after another.
-        float sumLeft = left[i];
-        float sumRight = right[i];
-        for (int l = 0; l < count; ++l) {
-            sumLeft += out[l];
-            sumRight += out[l];
+        procApplyFrames(g.proc, g.period, frames, n, out, g.noise);
+        for (int j = 0; j < n; ++j) {
+            Lanes x = out[j] * amp[j];
+            if (!bypass) {
+                x = g.filter.process(x, g.ladder, frames[j].d);
+            }
+            // Voice by voice, in list order: the same sums as rendering them one after another.
+            float sumLeft = left[first + j];
+            float sumRight = right[first + j];
+            for (int l = 0; l < count; ++l) {
+                sumLeft += x[l];
+                sumRight += x[l];
+            }
+            left[first + j] = sumLeft;
+            right[first + j] = sumRight;
         }
-        left[i] = sumLeft;
-        right[i] = sumRight;
     }
     for (int l = 0; l < count; ++l) {
         g.store(l, *runs[l].voice);
