@@ -2,8 +2,9 @@
 // the amplitude stage, driven by the proc modulation m. Audio thread only.
 //
 // Per control period `setup` computes everything that depends on parameters, envelope and
-// pitch; per frame `apply` runs the chosen function on the oscillator outputs. Oscillator 3
-// bypasses the function and is added to its result (o3/8, or o3/4 for functions 27 to 34).
+// pitch; per frame `apply` runs the chosen function on the oscillator outputs, for one voice or
+// for four side by side (common/Lanes.h). Oscillator 3 bypasses the function and is added to its
+// result (o3/8, or o3/4 for functions 27 to 34).
 #pragma once
 
 #include <array>

@@ -1,4 +1,5 @@
-// One control period of one voice: control values once, then the per-frame loop. Audio thread.
+// The control values of one voice for one control period, and its clocks after the period
+// (the frames themselves are rendered by VoiceGroup). Audio thread.
 #include <algorithm>
 #include <cmath>
 
