@@ -181,7 +181,7 @@ inline LaneInts signExtend16(LaneInts i) {
 inline float toFloat(int64_t i) {
     return static_cast<float>(i);
 }
-inline Lanes toFloat(LaneDoubles d) {
+inline Lanes toFloat(const LaneDoubles& d) {  // by reference: 32 bytes pass differently with AVX
     return __builtin_convertvector(d, Lanes);
 }
 
@@ -193,7 +193,7 @@ using StepOf = std::conditional_t<std::is_same_v<T, float>, int64_t, LaneDoubles
 inline int64_t stepGet(int64_t s, int) {
     return s;
 }
-inline int64_t stepGet(LaneDoubles s, int l) {
+inline int64_t stepGet(const LaneDoubles& s, int l) {
     return static_cast<int64_t>(s[l]);
 }
 inline void stepSet(int64_t& s, int, int64_t v) {
