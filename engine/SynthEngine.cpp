@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/VoiceGroup.h"
-
 namespace vnx {
 
 namespace {
@@ -202,16 +200,28 @@ void SynthEngine::render(float* left, float* right, const RenderContext& context
     }
     denormal_.set(flips % 2 ? -firstOffset : firstOffset);
 
-    // Voices that start together and share the function and filter switches go four at a time.
+    // Voices that start together and share the function and filter switches go four at a time,
+    // and two such groups of the same start side by side.
     float* l = left + context.offset;
     float* r = right + context.offset;
-    for (int j = 0; j < runCount;) {
+    const auto groupLength = [&](int j) {
         int count = 1;
         while (count < kLaneCount && j + count < runCount && sameVoiceGroup(runs_[j], runs_[j + count])) {
             ++count;
         }
-        renderVoiceGroup(&runs_[j], count, l, r, context.frames, scratchLine_);
-        j += count;
+        return count;
+    };
+    for (int j = 0; j < runCount;) {
+        int groupCount = 0;
+        do {
+            const int count = groupLength(j);
+            groups_[groupCount++].load(&runs_[j], count, scratchLine_);
+            j += count;
+        } while (groupCount < 2 && j < runCount && runs_[j].start == groups_[0].start());
+        renderVoiceGroups(groups_.data(), groupCount, l, r, context.frames);
+        for (int g = 0; g < groupCount; ++g) {
+            groups_[g].store();
+        }
     }
 
     for (int j = 0; j < runCount; ++j) {

@@ -18,6 +18,7 @@
 #include "engine/ProcSection.h"
 #include "engine/NoiseRandom.h"
 #include "engine/Voice.h"
+#include "engine/VoiceGroup.h"
 #include "engine/VoiceRun.h"
 #include "engine/WaveData.h"
 #include "params/ParameterState.h"
@@ -98,6 +99,7 @@ private:
     NoiseRandom noise_;  // restarts from its seed with every new voice
     std::array<VoiceRun, kMaxVoices> runs_{};
     std::array<float, ProcState::kLineLength> scratchLine_{};  // flanging line of empty lanes
+    std::array<VoiceGroup, 2> groups_{};
 };
 
 }  // namespace vnx

@@ -8,8 +8,6 @@ namespace vnx {
 
 namespace {
 
-constexpr int kChunk = 32;  // frames per stage
-
 // Every value of a voice's proc state that changes frame by frame, paired with its lane form.
 // f(lanes value, voice value) is called for each.
 template <class LaneState, class VoiceState, class F>
@@ -58,77 +56,6 @@ void forEachMovingOscillatorValue(LaneOscillator& lanes, VoiceOscillator& voice,
     f(lanes.wrapOffset, voice.wrapOffset);
 }
 
-// The four voices' state in lanes. Lanes without a voice repeat the first voice.
-struct GroupState {
-    OscillatorPlayback<Lanes> osc[3];
-    ProcStateOf<Lanes> proc;
-    ProcPeriodOf<Lanes> period;
-    LadderFilterOf<Lanes> filter;
-    LadderPeriodOf<Lanes> ladder;
-    NoiseOf<Lanes> noise;
-    Lanes ampSmooth{};
-    Lanes ampTarget{};
-    Lanes d{};
-
-    void load(int l, VoiceRun& run, float* flangerLine) {
-        Voice& voice = *run.voice;
-        const auto put = [l](auto& lanes, const auto& value) { laneSet(lanes, l, value); };
-        for (int k = 0; k < 3; ++k) {
-            const Oscillator& source = voice.oscillators[k];
-            forEachMovingOscillatorValue(osc[k], source, put);
-            stepSet(osc[k].stepCount, l, source.stepCount);
-            put(osc[k].ratio, source.ratio);
-            put(osc[k].volume, source.volume);
-            put(osc[k].sampleScale, source.sampleScale);
-            put(osc[k].loopLength, source.loopLength);
-            osc[k].data[l] = source.data;
-        }
-        forEachProcValue(proc, voice.proc, put);
-        proc.flangerLine[l] = flangerLine;
-
-        const ProcPeriod& p = run.proc;
-        period.function = p.function;
-        period.bandCount = p.bandCount;
-        put(period.m, p.m);
-        put(period.z, p.z);
-        put(period.e, p.e);
-        put(period.k, p.k);
-        put(period.flangeFeedback, p.flangeFeedback);
-        for (int b = 0; b < kMaxBands; ++b) {
-            put(period.coefficients[b].b0, p.coefficients[b].b0);
-            put(period.coefficients[b].b2, p.coefficients[b].b2);
-            put(period.coefficients[b].a1, p.coefficients[b].a1);
-            put(period.coefficients[b].a2, p.coefficients[b].a2);
-            put(period.gains[b], p.gains[b]);
-        }
-        put(period.phaserCoef, p.phaserCoef);
-        put(period.distP, p.distP);
-        put(period.distG, p.distG);
-
-        forEachFilterValue(filter, voice.filter, put);
-        put(ladder.base, run.ladder.base);
-        put(ladder.cutoffTarget, run.ladder.cutoffTarget);
-        put(ladder.resonance, run.ladder.resonance);
-        ladder.highPass = run.ladder.highPass;
-
-        noise[l] = run.noise;
-        put(ampSmooth, voice.ampSmooth);
-        put(ampTarget, run.ampTarget);
-        put(d, run.d);
-    }
-
-    void store(int l, Voice& voice) const {
-        const auto take = [l](const auto& lanes, auto& value) { value = laneGet(lanes, l); };
-        for (int k = 0; k < 3; ++k) {
-            forEachMovingOscillatorValue(osc[k], voice.oscillators[k], take);
-            voice.oscillators[k].stepCount = stepGet(osc[k].stepCount, l);
-        }
-        forEachProcValue(proc, voice.proc, take);
-        forEachFilterValue(filter, voice.filter, take);
-        voice.ampSmooth = laneGet(ampSmooth, l);
-    }
-};
-
 }  // namespace
 
 bool sameVoiceGroup(const VoiceRun& a, const VoiceRun& b) {
@@ -136,53 +63,140 @@ bool sameVoiceGroup(const VoiceRun& a, const VoiceRun& b) {
            a.ladder.highPass == b.ladder.highPass;
 }
 
-void renderVoiceGroup(VoiceRun* runs, int count, float* left, float* right, int32_t end,
-                      std::array<float, ProcState::kLineLength>& scratchLine) {
-    GroupState g;
+void VoiceGroup::load(VoiceRun* runs, int count, std::array<float, ProcState::kLineLength>& scratchLine) {
     for (int l = 0; l < kLaneCount; ++l) {
         const bool real = l < count;
         VoiceRun& run = runs[real ? l : 0];
-        g.load(l, run, real ? run.voice->proc.flangerLine.data() : scratchLine.data());
+        loadLane(l, run, real ? run.voice->proc.flangerLine.data() : scratchLine.data());
+        voices_[l] = real ? run.voice : nullptr;
     }
-    // In chunks of frames, stage by stage: the oscillators (which depend only on the amplitude
-    // smoothing), then the proc function, then amplitude, filter and the sums. Each voice's
-    // values still go through the same steps in the same order.
-    const bool bypass = runs[0].bypass;
-    ProcFrameOf<Lanes> frames[kChunk];
-    Lanes amp[kChunk];
-    Lanes out[kChunk];
-    for (int32_t first = runs[0].start; first < end; first += kChunk) {
-        const int n = std::min(kChunk, end - first);
-        for (int j = 0; j < n; ++j) {
-            const Lanes d = g.d;
-            g.d = -d;
-            g.ampSmooth = 0.1f * g.ampTarget + 0.9f * g.ampSmooth;
-            amp[j] = g.ampSmooth;
-            frames[j] = {g.osc[0].read(), g.osc[1].read(),   g.osc[2].read(), g.osc[0].ratio,
-                         g.osc[0].volume, g.osc[1].volume, d};
-            g.osc[0].advance(g.ampSmooth);
-            g.osc[1].advance(g.ampSmooth);
-            g.osc[2].advance(g.ampSmooth);
+    count_ = count;
+    start_ = runs[0].start;
+    bypass_ = runs[0].bypass;
+}
+
+void VoiceGroup::store() {
+    for (int l = 0; l < count_; ++l) {
+        storeLane(l, *voices_[l]);
+    }
+}
+
+void VoiceGroup::loadLane(int l, VoiceRun& run, float* flangerLine) {
+    Voice& voice = *run.voice;
+    const auto put = [l](auto& lanes, const auto& value) { laneSet(lanes, l, value); };
+    for (int k = 0; k < 3; ++k) {
+        const Oscillator& source = voice.oscillators[k];
+        forEachMovingOscillatorValue(osc_[k], source, put);
+        stepSet(osc_[k].stepCount, l, source.stepCount);
+        put(osc_[k].ratio, source.ratio);
+        put(osc_[k].volume, source.volume);
+        put(osc_[k].sampleScale, source.sampleScale);
+        put(osc_[k].loopLength, source.loopLength);
+        osc_[k].data[l] = source.data;
+    }
+    forEachProcValue(proc_, voice.proc, put);
+    proc_.flangerLine[l] = flangerLine;
+
+    const ProcPeriod& p = run.proc;
+    period_.function = p.function;
+    period_.bandCount = p.bandCount;
+    put(period_.m, p.m);
+    put(period_.z, p.z);
+    put(period_.e, p.e);
+    put(period_.k, p.k);
+    put(period_.flangeFeedback, p.flangeFeedback);
+    for (int b = 0; b < kMaxBands; ++b) {
+        put(period_.coefficients[b].b0, p.coefficients[b].b0);
+        put(period_.coefficients[b].b2, p.coefficients[b].b2);
+        put(period_.coefficients[b].a1, p.coefficients[b].a1);
+        put(period_.coefficients[b].a2, p.coefficients[b].a2);
+        put(period_.gains[b], p.gains[b]);
+    }
+    put(period_.phaserCoef, p.phaserCoef);
+    put(period_.distP, p.distP);
+    put(period_.distG, p.distG);
+
+    forEachFilterValue(filter_, voice.filter, put);
+    put(ladder_.base, run.ladder.base);
+    put(ladder_.cutoffTarget, run.ladder.cutoffTarget);
+    put(ladder_.resonance, run.ladder.resonance);
+    ladder_.highPass = run.ladder.highPass;
+
+    noise_[l] = run.noise;
+    put(ampSmooth_, voice.ampSmooth);
+    put(ampTarget_, run.ampTarget);
+    put(d_, run.d);
+}
+
+void VoiceGroup::storeLane(int l, Voice& voice) const {
+    const auto take = [l](const auto& lanes, auto& value) { value = laneGet(lanes, l); };
+    for (int k = 0; k < 3; ++k) {
+        forEachMovingOscillatorValue(osc_[k], voice.oscillators[k], take);
+        voice.oscillators[k].stepCount = stepGet(osc_[k].stepCount, l);
+    }
+    forEachProcValue(proc_, voice.proc, take);
+    forEachFilterValue(filter_, voice.filter, take);
+    voice.ampSmooth = laneGet(ampSmooth_, l);
+}
+
+// Stage by stage: the oscillators (which depend only on the amplitude smoothing), then the proc
+// function; amplitude and filter follow frame by frame. Each voice's values still go through the
+// same steps in the same order as one frame at a time.
+void VoiceGroup::prepareChunk(int n) {
+    for (int j = 0; j < n; ++j) {
+        const Lanes d = d_;
+        d_ = -d;
+        ampSmooth_ = 0.1f * ampTarget_ + 0.9f * ampSmooth_;
+        amp_[j] = ampSmooth_;
+        frames_[j] = {osc_[0].read(), osc_[1].read(),   osc_[2].read(), osc_[0].ratio,
+                      osc_[0].volume, osc_[1].volume, d};
+        osc_[0].advance(ampSmooth_);
+        osc_[1].advance(ampSmooth_);
+        osc_[2].advance(ampSmooth_);
+    }
+    procApplyFrames(proc_, period_, frames_, n, out_, noise_);
+}
+
+Lanes VoiceGroup::finishFrame(int j) {
+    Lanes x = out_[j] * amp_[j];
+    if (!bypass_) {
+        x = filter_.process(x, ladder_, frames_[j].d);
+    }
+    return x;
+}
+
+namespace {
+
+// Voice by voice, in list order: the same sums as rendering the voices one after another.
+void addVoices(Lanes x, int count, float& sumLeft, float& sumRight) {
+    for (int l = 0; l < count; ++l) {
+        sumLeft += x[l];
+        sumRight += x[l];
+    }
+}
+
+}  // namespace
+
+void renderVoiceGroups(VoiceGroup* groups, int groupCount, float* left, float* right, int32_t end) {
+    for (int32_t first = groups[0].start(); first < end; first += VoiceGroup::kChunk) {
+        const int n = std::min(VoiceGroup::kChunk, end - first);
+        for (int g = 0; g < groupCount; ++g) {
+            groups[g].prepareChunk(n);
         }
-        procApplyFrames(g.proc, g.period, frames, n, out, g.noise);
         for (int j = 0; j < n; ++j) {
-            Lanes x = out[j] * amp[j];
-            if (!bypass) {
-                x = g.filter.process(x, g.ladder, frames[j].d);
-            }
-            // Voice by voice, in list order: the same sums as rendering them one after another.
             float sumLeft = left[first + j];
             float sumRight = right[first + j];
-            for (int l = 0; l < count; ++l) {
-                sumLeft += x[l];
-                sumRight += x[l];
+            if (groupCount == 2) {
+                const Lanes a = groups[0].finishFrame(j);
+                const Lanes b = groups[1].finishFrame(j);
+                addVoices(a, groups[0].count(), sumLeft, sumRight);
+                addVoices(b, groups[1].count(), sumLeft, sumRight);
+            } else {
+                addVoices(groups[0].finishFrame(j), groups[0].count(), sumLeft, sumRight);
             }
             left[first + j] = sumLeft;
             right[first + j] = sumRight;
         }
-    }
-    for (int l = 0; l < count; ++l) {
-        g.store(l, *runs[l].voice);
     }
 }
 

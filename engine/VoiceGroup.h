@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/Lanes.h"
 #include "engine/VoiceRun.h"
 
 namespace vnx {
@@ -12,10 +13,53 @@ namespace vnx {
 // Whether two voices can share a group: same start frame, proc function and filter switches.
 bool sameVoiceGroup(const VoiceRun& a, const VoiceRun& b);
 
-// Renders count (1..4) voices that can share a group from their start frame up to frame end and
-// adds their samples, in order, to left and right. scratchLine is the flanging line of the
-// lanes left empty, whose results are dropped.
-void renderVoiceGroup(VoiceRun* runs, int count, float* left, float* right, int32_t end,
-                      std::array<float, ProcState::kLineLength>& scratchLine);
+// Four voices' state in lanes for one control period. The engine owns its groups (each is some
+// 8 KB) and reuses them for every period.
+class VoiceGroup {
+public:
+    static constexpr int kChunk = 32;  // frames per stage
+
+    // Takes count (1..4) voices that can share a group. Lanes without a voice repeat the first
+    // voice and play into scratchLine; their results are dropped.
+    void load(VoiceRun* runs, int count, std::array<float, ProcState::kLineLength>& scratchLine);
+    // Hands the lanes' state back to the voices.
+    void store();
+
+    int count() const { return count_; }
+    int32_t start() const { return start_; }
+
+    // The next n frames (n ≤ kChunk) up to the amplitude stage: oscillators, then proc function.
+    void prepareChunk(int n);
+    // Amplitude and filter of frame j of the prepared chunk.
+    Lanes finishFrame(int j);
+
+private:
+    void loadLane(int l, VoiceRun& run, float* flangerLine);
+    void storeLane(int l, Voice& voice) const;
+
+    OscillatorPlayback<Lanes> osc_[3];
+    ProcStateOf<Lanes> proc_;
+    ProcPeriodOf<Lanes> period_;
+    LadderFilterOf<Lanes> filter_;
+    LadderPeriodOf<Lanes> ladder_;
+    NoiseOf<Lanes> noise_;
+    Lanes ampSmooth_{};
+    Lanes ampTarget_{};
+    Lanes d_{};
+    bool bypass_ = false;
+    int count_ = 0;
+    int32_t start_ = 0;
+    std::array<Voice*, kLaneCount> voices_{};
+
+    // The prepared chunk.
+    ProcFrameOf<Lanes> frames_[kChunk];
+    Lanes amp_[kChunk];
+    Lanes out_[kChunk];
+};
+
+// Renders one or two loaded groups with the same start frame up to frame end, adding their
+// samples voice by voice, in order, into left and right. Two groups at once let the CPU overlap
+// their filters, whose frames form one long chain each.
+void renderVoiceGroups(VoiceGroup* groups, int groupCount, float* left, float* right, int32_t end);
 
 }  // namespace vnx
