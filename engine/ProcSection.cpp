@@ -72,10 +72,10 @@ void stepChaos(ProcStateOf<T>& state, T v) {
 
 // ---- per-voice pieces of the per-frame functions ---------------------------------------------
 
-float noise16(NoiseRandom& noise) {
+[[gnu::always_inline]] inline float noise16(NoiseRandom& noise) {
     return static_cast<float>(noise.next16());
 }
-Lanes noise16(std::array<NoiseRandom, kLaneCount>& noise) {
+[[gnu::always_inline]] inline Lanes noise16(std::array<NoiseRandom, kLaneCount>& noise) {
     return Lanes{noise16(noise[0]), noise16(noise[1]), noise16(noise[2]), noise16(noise[3])};
 }
 
@@ -156,6 +156,7 @@ T flanging(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, T d) {
     T s = mix * 0.1f;
     const T t = clampTo(depth * p.z, 0.05f, 0.95f);
     const T in = d + s + st.flangerFeedback;
+    const IntOf<T> delay = truncToInt(t * 306.0f);  // t ≥ 0.05: truncation is the floor
     // Two entries per frame: the new input and the midpoint to the previous one.
     float delayed[kLaneCount] = {};
     for (int l = 0; l < lanesOf<T>; ++l) {
@@ -164,8 +165,7 @@ T flanging(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, T d) {
         const float previous = line[(c - 1) & 4095];
         line[(c + 1) & 4095] = laneGet(in, l);
         line[c & 4095] = (line[(c + 1) & 4095] + previous) / 2.0f;
-        const int32_t k = floorToInt(laneGet(t, l) * 306.0f);
-        delayed[l] = line[(c - 310 + k) & 4095];
+        delayed[l] = line[(c - 310 + laneGet(delay, l)) & 4095];
         c += 2;
     }
     s += fromValues<T>(delayed);
