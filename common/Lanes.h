@@ -76,11 +76,9 @@ inline void maskSet(bool& m, int, bool v) {
 inline void maskSet(LaneInts& m, int l, bool v) {
     m[l] = v ? -1 : 0;
 }
-inline int64_t& counterAt(int64_t& c, int) {
+// Frame counters (CounterOf): read with laneGet, changed in place through counterAt.
+inline int64_t laneGet(int64_t c, int) {
     return c;
-}
-inline int64_t& counterAt(std::array<int64_t, kLaneCount>& c, int l) {
-    return c[l];
 }
 inline int64_t laneGet(const std::array<int64_t, kLaneCount>& c, int l) {
     return c[l];
@@ -88,10 +86,10 @@ inline int64_t laneGet(const std::array<int64_t, kLaneCount>& c, int l) {
 inline void laneSet(std::array<int64_t, kLaneCount>& c, int l, int64_t v) {
     c[l] = v;
 }
-inline int64_t counterAt(const int64_t& c, int) {
+inline int64_t& counterAt(int64_t& c, int) {
     return c;
 }
-inline int64_t counterAt(const std::array<int64_t, kLaneCount>& c, int l) {
+inline int64_t& counterAt(std::array<int64_t, kLaneCount>& c, int l) {
     return c[l];
 }
 
@@ -113,12 +111,6 @@ inline bool anyLane(bool m) {
 }
 inline bool anyLane(LaneInts m) {
     return _mm_movemask_ps(reinterpret_cast<__m128>(m)) != 0;
-}
-inline bool allLanes(bool m) {
-    return m;
-}
-inline bool allLanes(LaneInts m) {
-    return _mm_movemask_ps(reinterpret_cast<__m128>(m)) == 0xF;
 }
 inline bool notMask(bool m) {
     return !m;

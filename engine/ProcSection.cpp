@@ -97,7 +97,7 @@ template <class T>
 bool allCountersFrom(const CounterOf<T>& counter, int64_t limit) {
     bool all = true;
     for (int l = 0; l < lanesOf<T>; ++l) {
-        all = all && counterAt(counter, l) >= limit;
+        all = all && laneGet(counter, l) >= limit;
     }
     return all;
 }
@@ -106,7 +106,7 @@ template <class T>
 MaskOf<T> counterBelow(const CounterOf<T>& counter, int64_t limit) {
     MaskOf<T> below{};
     for (int l = 0; l < lanesOf<T>; ++l) {
-        maskSet(below, l, counterAt(counter, l) < limit);
+        maskSet(below, l, laneGet(counter, l) < limit);
     }
     return below;
 }
@@ -121,7 +121,7 @@ T crossfadeIn(const CounterOf<T>& counter, int64_t start, T wet, T dry) {
     MaskOf<T> after{};
     T f{};
     for (int l = 0; l < lanesOf<T>; ++l) {
-        const int64_t c = counterAt(counter, l);
+        const int64_t c = laneGet(counter, l);
         maskSet(before, l, c < start);
         maskSet(after, l, c >= 2 * start);
         if (c >= start && c < 2 * start) {
@@ -478,8 +478,7 @@ decltype(auto) withFunction(int function, F&& f) {
 
 }  // namespace
 
-template <class T>
-T procApply(ProcStateOf<T>& state, const ProcPeriodOf<T>& p, const ProcFrameOf<T>& f, NoiseOf<T>& noise) {
+float procApply(ProcState& state, const ProcPeriod& p, const ProcFrame& f, NoiseRandom& noise) {
     return withFunction(p.function, [&](auto fn) { return procStep<fn.value>(state, p, f, noise); });
 }
 
@@ -493,9 +492,6 @@ void procApplyFrames(ProcStateOf<T>& state, const ProcPeriodOf<T>& p, const Proc
     });
 }
 
-template float procApply<float>(ProcState&, const ProcPeriod&, const ProcFrame&, NoiseRandom&);
-template Lanes procApply<Lanes>(ProcStateOf<Lanes>&, const ProcPeriodOf<Lanes>&, const ProcFrameOf<Lanes>&,
-                                NoiseOf<Lanes>&);
 template void procApplyFrames<Lanes>(ProcStateOf<Lanes>&, const ProcPeriodOf<Lanes>&, const ProcFrameOf<Lanes>*, int,
                                      Lanes*, NoiseOf<Lanes>&);
 

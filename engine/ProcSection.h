@@ -101,10 +101,10 @@ using NoiseOf = std::conditional_t<std::is_same_v<T, float>, NoiseRandom, std::a
 ProcPeriod procSetup(ProcState& state, const ProcInputs& inputs, NoiseRandom& noise);
 // How many noise values function n draws per frame.
 int noiseDrawsPerFrame(int function);
-// One frame of the period's function, for one voice (float) or four (Lanes).
-template <class T>
-T procApply(ProcStateOf<T>& state, const ProcPeriodOf<T>& period, const ProcFrameOf<T>& frame, NoiseOf<T>& noise);
-// count frames in a row into out (the function is chosen once for all of them).
+// One frame of the period's function for one voice.
+float procApply(ProcState& state, const ProcPeriod& period, const ProcFrame& frame, NoiseRandom& noise);
+// count frames in a row into out (the function is chosen once for all of them); the engine
+// renders T = Lanes, four voices at once, with it.
 template <class T>
 void procApplyFrames(ProcStateOf<T>& state, const ProcPeriodOf<T>& period, const ProcFrameOf<T>* frames, int count,
                      T* out, NoiseOf<T>& noise);
