@@ -116,16 +116,6 @@ void waveformPath(cairo_t* cr, int shape, double x, double y, double width, doub
             else cairo_line_to(cr, x + t * width, py);
         }
         break;
-    case 1: {  // pulse, a quarter of the cycle high
-        const double edge = x + width * 0.25;
-        cairo_move_to(cr, x, bottom);
-        cairo_line_to(cr, x, top);
-        cairo_line_to(cr, edge, top);
-        cairo_line_to(cr, edge, bottom);
-        cairo_line_to(cr, x + width, bottom);
-        cairo_line_to(cr, x + width, top);
-        break;
-    }
     case 2:  // saw, rising ramps
         cairo_move_to(cr, x, bottom);
         cairo_line_to(cr, x + width * 0.5, top);
@@ -133,12 +123,12 @@ void waveformPath(cairo_t* cr, int shape, double x, double y, double width, doub
         cairo_line_to(cr, x + width, top);
         cairo_line_to(cr, x + width, bottom);
         break;
-    default: {  // square
-        const double half = x + width * 0.5;
+    default: {  // pulse (1), a quarter of the cycle high, or square
+        const double edge = x + width * (shape == 1 ? 0.25 : 0.5);
         cairo_move_to(cr, x, bottom);
         cairo_line_to(cr, x, top);
-        cairo_line_to(cr, half, top);
-        cairo_line_to(cr, half, bottom);
+        cairo_line_to(cr, edge, top);
+        cairo_line_to(cr, edge, bottom);
         cairo_line_to(cr, x + width, bottom);
         cairo_line_to(cr, x + width, top);
         break;
