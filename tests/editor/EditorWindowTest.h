@@ -58,13 +58,9 @@ protected:
         ASSERT_TRUE(editor().getFrame()->isOpen());
         for (int i = 0; i < 5; ++i) dispatch(effEditIdle);
     }
+    // Idles the editor until done() holds, for about two seconds at most.
     bool idleUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 400; ++i) {
-            dispatch(effEditIdle);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return test::idleUntil([this] { dispatch(effEditIdle); }, done);
     }
     // Frame coordinates to the root window's.
     void moveTo(int x, int y) { XTestFakeMotionEvent(display, 0, kParentX + x, kParentY + y, CurrentTime); }

@@ -21,6 +21,7 @@
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/PrivateXServer.h"
 
+using vnx::test::idleUntil;
 using vnx::test::PrivateXServer;
 
 namespace {
@@ -64,16 +65,6 @@ protected:
         XMapWindow(display, w);
         XSync(display, False);
         return w;
-    }
-
-    // Calls idle until done() holds or about two seconds passed.
-    static bool idleUntil(const std::function<void()>& idle, const std::function<bool()>& done) {
-        for (int i = 0; i < 400; ++i) {
-            idle();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
     }
 
     void clickAt(int rootX, int rootY, bool withControl = false) {

@@ -10,9 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 
 extern char** environ;
 
@@ -103,5 +106,16 @@ private:
     std::string oldDisplay;
     bool hadDisplay = false;
 };
+
+// Calls idle until done() holds or about two seconds passed: time for the events a test sent
+// to the server to arrive and be taken.
+inline bool idleUntil(const std::function<void()>& idle, const std::function<bool()>& done) {
+    for (int i = 0; i < 400; ++i) {
+        idle();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
 
 }  // namespace vnx::test
