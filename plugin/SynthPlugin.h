@@ -104,6 +104,9 @@ public:
     bool saveBank(char* path);
     bool loadPatch(const char* path);  // into the current program, from the file's first patch
     bool savePatch(char* path);        // the current program, as patch number 0
+    // Why the last of the four file operations above failed, in a few words for the panel
+    // ("" after a success). GUI thread.
+    const char* lastFileError() const { return lastFileError_; }
 
 protected:
     // Loads a bank file by full path into all 256 programs, a program the file does not reach
@@ -124,6 +127,8 @@ private:
     SynthEngine engine_;
     PatchEvolution evolution_;
     Random15 random_;
+
+    char lastFileError_[160] = {};  // GUI thread only
 
     std::atomic<bool> suspended_{false};
     std::atomic<int32_t> controlPeriod_{441};
