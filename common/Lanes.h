@@ -9,6 +9,7 @@
 #include <xmmintrin.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -147,10 +148,22 @@ inline T clampTo(T v, float lo, float hi) {
     return select(v < lo, splat<T>(lo), select(hi < v, splat<T>(hi), v));
 }
 
+// Square root (correctly rounded in both forms, so one voice and lanes agree).
+inline float sqrtOf(float x) {
+    return std::sqrt(x);
+}
+inline Lanes sqrtOf(Lanes x) {
+    return Lanes{std::sqrt(x[0]), std::sqrt(x[1]), std::sqrt(x[2]), std::sqrt(x[3])};
+}
+
 // ---- conversions -----------------------------------------------------------------------------
 
-// Truncation toward zero (callers keep the values within the int32 range).
+// Truncation toward zero (callers keep the values within the int32 range). Outside it, or for
+// NaN, one voice gives INT32_MIN as the lanes' conversion instruction does.
 inline int32_t truncToInt(float x) {
+    if (!(x > -2147483904.0f && x < 2147483648.0f)) {
+        return INT32_MIN;
+    }
     return static_cast<int32_t>(x);
 }
 inline LaneInts truncToInt(Lanes x) {

@@ -70,11 +70,10 @@ const BankDesign* bankDesignFor(int function) {
 
 BandCoefficients bandPass(float frequency, float d, float sampleRate) {
     const float centre = std::clamp(frequency, kLowestCentre, 0.45f * sampleRate);
-    const double w = 2.0 * std::numbers::pi * centre / sampleRate;
-    const double alpha = std::sin(w) / d;
-    const double a0 = 1.0 + alpha;
-    return {static_cast<float>(alpha / a0), static_cast<float>(-alpha / a0), static_cast<float>(-2.0 * std::cos(w) / a0),
-            static_cast<float>((1.0 - alpha) / a0)};
+    const double g = std::tan(std::numbers::pi * centre / sampleRate);
+    const double k = 2.0 / d;
+    const double a1 = 1.0 / (1.0 + g * (g + k));
+    return {static_cast<float>(a1), static_cast<float>(g * a1), static_cast<float>(g * g * a1), static_cast<float>(k)};
 }
 
 }  // namespace vnx

@@ -10,31 +10,34 @@ namespace vnx {
 
 constexpr int kMaxBands = 6;
 
-// y = b0·s + d + b2·x2 − a1·y1 − a2·y2 (all divided by a0; the b1 term is zero).
+// A constant-peak band-pass (0 dB at the centre, Q = D / 2) as a trapezoidal state-variable
+// filter: the same response as the cookbook biquad with alpha = sin(w) / D, but its two states
+// are integrator states whose energy never grows when the coefficients change. A biquad's output
+// history, read with another band's coefficients, can be amplified many times over; switching
+// functions or moving the modulation quickly pumped such bands up to overflow.
 // T is float (one voice) or Lanes (four voices).
 template <class T>
 struct BandCoefficientsOf {
-    T b0{};
-    T b2{};
-    T a1{};
-    T a2{};
+    T a1{};  // 1 / (1 + g (g + k)), g = tan(π F / S)
+    T a2{};  // g · a1
+    T a3{};  // g · a2
+    T k{};   // 1 / Q = 2 / D, also the band output's gain
 };
 using BandCoefficients = BandCoefficientsOf<float>;
 
 template <class T>
 struct BandStateOf {
-    T x1{};
-    T x2{};
-    T y1{};
-    T y2{};
+    T ic1{};
+    T ic2{};
 
+    // One frame of input s; d is the denormal offset.
     T step(const BandCoefficientsOf<T>& c, T s, T d) {
-        const T y = c.b0 * s + d + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
-        x2 = x1;
-        x1 = s + d;
-        y2 = y1;
-        y1 = y;
-        return y;
+        const T v3 = s - ic2;
+        const T v1 = c.a1 * ic1 + c.a2 * v3;
+        const T v2 = ic2 + c.a2 * ic1 + c.a3 * v3;
+        ic1 = 2.0f * v1 - ic1 + d;
+        ic2 = 2.0f * v2 - ic2 + d;
+        return c.k * v1;
     }
 };
 using BandState = BandStateOf<float>;

@@ -25,6 +25,9 @@ using LadderPeriod = LadderPeriodOf<float>;
 LadderPeriod ladderPeriod(float filterBase, float envelopeLevel, float envelopeAmount, float velocity,
                           float velocitySensitivity, float resonance, float highPassSwitch, float sampleRate);
 
+// Where the last stage's cubic clip stops rising: 1 / sqrt(3 · 0.32).
+constexpr float kLadderClipKnee = 1.0206207f;
+
 template <class T>
 struct LadderFilterOf {
     T cutoffSmooth{};
@@ -50,7 +53,11 @@ struct LadderFilterOf {
         t1 = y3;
         y3 = (y2 + t2) * p + d - f * y3;
         y4 = (y3 + t1) * p + d - f * y4;
-        y4 = y4 - 0.32f * y4 * y4 * y4;  // soft clip of the last stage
+        // Soft clip of the last stage. y − 0.32 y³ rises only up to its knee at ±1.0206 (±0.6804
+        // out); beyond it the curve folds back and past ±2.5 it grows faster than its input, so
+        // a loud resonant voice would run away. Held at the knee, the clip saturates instead.
+        const T c = clampTo(y4, -kLadderClipKnee, kLadderClipKnee);
+        y4 = c - 0.32f * c * c * c;
         x0 = in + d;
         return period.highPass ? x - y4 : y4;
     }

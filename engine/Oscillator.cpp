@@ -51,7 +51,7 @@ void wrapWithin(float& position, int64_t& stepCount, float& wrapOffset, float lo
         }
         wrapOffset -= loopLength;
     }
-    if (!(wrapOffset >= 0.0f)) {
+    if (!(wrapOffset >= 0.0f && wrapOffset <= loopLength)) {
         wrapOffset = 0.0f;
     }
 }

@@ -21,7 +21,7 @@ struct OscillatorParams {
 };
 
 // Moves a position that ran past the loop end back into the loop (position is then 0 and the
-// remainder sits in wrapOffset).
+// remainder sits in wrapOffset); a negative or non-finite position restarts at the loop start.
 void wrapWithin(float& position, int64_t& stepCount, float& wrapOffset, float loopLength);
 
 // What an oscillator needs frame by frame. T is float (one voice) or Lanes (four voices).
@@ -44,12 +44,14 @@ struct OscillatorPlayback {
         if (!anyLane(heard)) {
             return T{};
         }
-        const MaskOf<T> past = notMask(position + wrapOffset <= loopLength);  // past the loop end (or NaN)
-        if (anyLane(heard & past)) [[unlikely]] {
-            wrapLanes(heard & past);
+        // Outside the loop on either side (or NaN): moved back in before any index is formed.
+        const T at = position + wrapOffset;
+        const MaskOf<T> outside = notMask((at >= 0.0f) & (at <= loopLength));
+        if (anyLane(heard & outside)) [[unlikely]] {
+            wrapLanes(heard & outside);
         }
         const T x = select(heard, position + wrapOffset, T{});
-        const IntOf<T> i = truncToInt(x);  // x ≥ 0: truncation is the floor
+        const IntOf<T> i = truncToInt(x);  // 0 ≤ x ≤ loop length: truncation is the floor
         T a;
         T b;
         loadPairs(i, a, b);

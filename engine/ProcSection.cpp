@@ -16,9 +16,6 @@ namespace {
 
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kRingReference = 44100.0f;  // the oscillators' recording rate, not the output rate
-// The distortion filters' two states are kept within this bound: with p · (p + m · g) above 1
-// (high sample rates, or low key-zone values with m near 1) they would grow without end.
-constexpr float kDistStateLimit = 2.0f;
 
 enum Function {
     kFlanging = 1,
@@ -55,12 +52,6 @@ constexpr bool isDistortionFilter(int f) {
 
 constexpr bool isHighPass(int f) {
     return f == kHpDistA || f == kHpDistB || f == kHpDistC;
-}
-
-// Pole of the distortion filters: below 0.05 becomes 0.05, 0.95 or more becomes 0.95.
-template <class T>
-T limitPole(T p) {
-    return select(notMask(p >= 0.05f), splat<T>(0.05f), select(p >= 0.95f, splat<T>(0.95f), p));
 }
 
 // The logistic map with r between 3.57 and 4.
@@ -206,18 +197,6 @@ T bandBank(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, T d) {
     return sum;
 }
 
-template <class T>
-T stageOneBand(typename ProcStateOf<T>::StageOne& f, const BandCoefficientsOf<T>& c, T in, T d) {
-    f.y2 = f.y1 + d;
-    f.y1 = f.y0 + d;
-    f.x2 = f.x1 + d;
-    f.x1 = f.x0 + d;
-    const T y = c.b0 * in + c.b2 * f.x2 - c.a1 * f.y1 - c.a2 * f.y2;
-    f.x0 = in + d;
-    f.y0 = y + d;
-    return y;
-}
-
 // s < −0.1, < 0, < 0.1 and above: one of four levels.
 template <class T>
 T quantise(T s, float a, float b, float c, float e) {
@@ -230,8 +209,7 @@ T bandDistortion(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, T d, Noise
     // Stage one: a coarse four-level quantiser with a little noise, through both bands.
     T s = quantise(mix, -0.1f, -0.3f, 0.2f, 0.5f);
     s += noise16(noise) / 65535.0f * 0.1f;
-    s = stageOneBand<T>(st.distStage1[0], p.coefficients[0], s, d) +
-        stageOneBand<T>(st.distStage1[1], p.coefficients[1], s, d);
+    s = st.distStage1[0].step(p.coefficients[0], s, d) + st.distStage1[1].step(p.coefficients[1], s, d);
     // Stage two: a finer quantiser through the bands again.
     s = quantise(s, -0.0125f, -0.0375f, 0.025f, 0.0625f);
     s += noise16(noise) / 655350.0f;
@@ -301,24 +279,21 @@ template <class T>
 T distortionFilter(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, const ProcFrameOf<T>& f, NoiseOf<T>& noise) {
     const int fn = p.function;
     const bool highPass = isHighPass(fn);
-    T pole = p.distP;
-    T feedback = p.distG;
+    DistortionCoefficientsOf<T> c = p.dist;
     if (fn == kLpDistC || fn == kHpDistC) {
-        const T u = p.k * p.m * p.z;
-        const T r = noise16(noise);
-        pole = fn == kLpDistC ? (1.0f - u) - u * (r / 65535.0f * 0.25f - 0.125f)
-                              : (1.0f - u) - (1.0f - u) * (r / 65535.0f) * 0.25f;
-        pole = limitPole(pole);
-        feedback = (1.0f / pole + 1.0f) * 0.5f * 0.83f;
+        // The pole moves with the noise every frame.
+        const T r = noise16(noise) / 65535.0f;
+        const T pole = distortionPole(fn, p.distU, r);
+        c = stableDistortionCoefficients(pole, distortionFeedback(fn, pole, p.distU), p.m, highPass);
     }
     T s = mix;
-    const T openness = highPass ? pole : 1.0f - pole;
-    s = select(openness < 0.8f, s + bitMask(s) * (0.8f - openness) / 2.0f, s);
+    s = select(c.openness < 0.8f, s + bitMask(s) * (0.8f - c.openness) / 2.0f, s);
     const T offset = highPass ? splat<T>(1e-20f) : f.d;
-    st.distA = clampTo(pole * st.distA + offset + ((st.distA - st.distB) * feedback + s) * p.m, -kDistStateLimit,
-                       kDistStateLimit);
-    st.distB = clampTo(pole * st.distB + offset + p.m * st.distA, -kDistStateLimit, kDistStateLimit);
-    const T out = highPass ? s - (st.distB + 1e-20f) : f.d + st.distB;
+    const T a = c.m11 * st.distA + c.m12 * st.distB + c.b1 * s + offset;
+    const T b = c.m21 * st.distA + c.m22 * st.distB + c.b2 * s + offset;
+    st.distA = a;
+    st.distB = b;
+    const T out = highPass ? s - (b + 1e-20f) : f.d + b;
     return out * maxOf(f.vol1, f.vol2) * 0.9f;
 }
 
@@ -386,11 +361,10 @@ ProcPeriod procSetup(ProcState& state, const ProcInputs& in, NoiseRandom& /*nois
         }
     } else if (fn == kPhaser1 || fn == kPhaser2) {
         p.phaserCoef = std::clamp((1.0f - p.m) * 0.65f * p.z - 0.95f, -0.95f, -0.3f);
-    } else if (fn >= kLpDistA && fn <= kHpDistB) {
-        const float u = p.k * p.m * p.z;
-        p.distP = limitPole(1.0f - u);
-        p.distG = fn <= kHpDistA ? (1.0f / p.distP + 1.0f) * (1.0f - u) * 0.99f * 0.83f
-                                 : (1.0f / p.distP + 1.0f) * 0.95f * 0.83f;
+    } else if (isDistortionFilter(fn)) {
+        p.distU = p.k * p.m * p.z;
+        const float pole = distortionPole(fn, p.distU, 0.0f);
+        p.dist = stableDistortionCoefficients(pole, distortionFeedback(fn, pole, p.distU), p.m, isHighPass(fn));
     }
     return p;
 }

@@ -13,6 +13,7 @@
 
 #include "common/Lanes.h"
 #include "engine/BandPassBank.h"
+#include "engine/DistortionFilter.h"
 #include "engine/NoiseRandom.h"
 
 namespace vnx {
@@ -32,11 +33,7 @@ struct ProcStateOf {
     CounterOf<T> procCounter{};  // frames run by a counting function (wide: never wraps)
     T procSmooth{};
     std::array<BandStateOf<T>, kMaxBands> bands{};
-    // Function 10's first stage keeps its last input and output too.
-    struct StageOne {
-        T x0{}, x1{}, x2{}, y0{}, y1{}, y2{};
-    };
-    std::array<StageOne, 2> distStage1{};
+    std::array<BandStateOf<T>, 2> distStage1{};  // function 10's first stage
     // The flanging line: a voice owns one; four voices in lanes point at theirs.
     std::conditional_t<kOneVoice, std::array<float, kLineLength>, std::array<float*, kLaneCount>> flangerLine{};
     T flangerFeedback{};
@@ -79,8 +76,10 @@ struct ProcPeriodOf {
     std::array<BandCoefficientsOf<T>, kMaxBands> coefficients{};
     std::array<T, kMaxBands> gains{};
     T phaserCoef{};
-    T distP = splat<T>(0.5f);  // distortion filters: pole and feedback of this period
-    T distG{};
+    // Distortion filters: the frame coefficients (29 to 32), or u (33, 34: the pole moves every
+    // frame).
+    DistortionCoefficientsOf<T> dist{};
+    T distU{};
 };
 using ProcPeriod = ProcPeriodOf<float>;
 

@@ -226,8 +226,16 @@ void SynthEngine::render(float* left, float* right, const RenderContext& context
 
     for (int j = 0; j < runCount; ++j) {
         finishPeriod(*runs_[j].voice, context.frames - runs_[j].start, context.sampleRateInt);
-        if (runs_[j].ended) {
+        if (runs_[j].ended || !isFinite(*runs_[j].voice)) {
             runs_[j].voice->finished = true;
+        }
+    }
+}
+
+void SynthEngine::dropNonFiniteVoices() {
+    for (int i = 0; i < voiceCount_; ++i) {
+        if (!isFinite(*voices_[i])) {
+            voices_[i]->finished = true;
         }
     }
 }

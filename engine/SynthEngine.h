@@ -60,8 +60,12 @@ public:
     void setPitchBend(float value);
     void setController(int controller, float value);
 
-    // Adds one control period of every voice into left and right (never clears).
+    // Adds one control period of every voice into left and right (never clears). A voice whose
+    // state stops being finite is dropped at the end of the period; what it added is the
+    // caller's to discard.
     void render(float* left, float* right, const RenderContext& context);
+    // Ends every voice whose state is not finite (a check of all of them, as after a fault).
+    void dropNonFiniteVoices();
 
     int voiceCount() const { return voiceCount_; }
     const Voice& voice(int position) const { return *voices_[position]; }

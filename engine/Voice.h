@@ -41,6 +41,10 @@ struct Voice {
 
 extern const Voice kFreshVoice;
 
+// Whether every value a voice carries from frame to frame is finite (oscillator positions,
+// smoothing, proc and filter states). About fifty values: cheap enough once per period.
+bool isFinite(const Voice& voice);
+
 inline void Voice::start(int32_t newNote, int32_t newVelocity, int32_t delayFrames, float bend) {
     *this = kFreshVoice;
     note = newNote;

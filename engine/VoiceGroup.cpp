@@ -15,18 +15,12 @@ void forEachProcValue(LaneState& lanes, VoiceState& voice, F&& f) {
     f(lanes.procCounter, voice.procCounter);
     f(lanes.procSmooth, voice.procSmooth);
     for (int b = 0; b < kMaxBands; ++b) {
-        f(lanes.bands[b].x1, voice.bands[b].x1);
-        f(lanes.bands[b].x2, voice.bands[b].x2);
-        f(lanes.bands[b].y1, voice.bands[b].y1);
-        f(lanes.bands[b].y2, voice.bands[b].y2);
+        f(lanes.bands[b].ic1, voice.bands[b].ic1);
+        f(lanes.bands[b].ic2, voice.bands[b].ic2);
     }
     for (int s = 0; s < 2; ++s) {
-        f(lanes.distStage1[s].x0, voice.distStage1[s].x0);
-        f(lanes.distStage1[s].x1, voice.distStage1[s].x1);
-        f(lanes.distStage1[s].x2, voice.distStage1[s].x2);
-        f(lanes.distStage1[s].y0, voice.distStage1[s].y0);
-        f(lanes.distStage1[s].y1, voice.distStage1[s].y1);
-        f(lanes.distStage1[s].y2, voice.distStage1[s].y2);
+        f(lanes.distStage1[s].ic1, voice.distStage1[s].ic1);
+        f(lanes.distStage1[s].ic2, voice.distStage1[s].ic2);
     }
     f(lanes.flangerFeedback, voice.flangerFeedback);
     f(lanes.oscPhaseCount, voice.oscPhaseCount);
@@ -106,15 +100,24 @@ void VoiceGroup::loadLane(int l, VoiceRun& run, float* flangerLine) {
     put(period_.k, p.k);
     put(period_.flangeFeedback, p.flangeFeedback);
     for (int b = 0; b < kMaxBands; ++b) {
-        put(period_.coefficients[b].b0, p.coefficients[b].b0);
-        put(period_.coefficients[b].b2, p.coefficients[b].b2);
         put(period_.coefficients[b].a1, p.coefficients[b].a1);
         put(period_.coefficients[b].a2, p.coefficients[b].a2);
+        put(period_.coefficients[b].a3, p.coefficients[b].a3);
+        put(period_.coefficients[b].k, p.coefficients[b].k);
         put(period_.gains[b], p.gains[b]);
     }
     put(period_.phaserCoef, p.phaserCoef);
-    put(period_.distP, p.distP);
-    put(period_.distG, p.distG);
+    const auto putCoefficients = [&](DistortionCoefficientsOf<Lanes>& lanes, const DistortionCoefficients& c) {
+        put(lanes.m11, c.m11);
+        put(lanes.m12, c.m12);
+        put(lanes.m21, c.m21);
+        put(lanes.m22, c.m22);
+        put(lanes.b1, c.b1);
+        put(lanes.b2, c.b2);
+        put(lanes.openness, c.openness);
+    };
+    putCoefficients(period_.dist, p.dist);
+    put(period_.distU, p.distU);
 
     forEachFilterValue(filter_, voice.filter, put);
     put(ladder_.base, run.ladder.base);

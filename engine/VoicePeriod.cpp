@@ -45,7 +45,10 @@ void SynthEngine::computePitchRatios(Voice& voice, const RenderContext& context,
         osc.ratio = std::exp2(x / 12.0f) * static_cast<float>(kWaveRate) / context.sampleRate;
         // Keep the phase continuous: re-derive the step count from where the oscillator stands.
         if (pitch != voice.lastPitch || voice.modWheel > 0.0f) {
-            osc.stepCount = static_cast<int64_t>(std::trunc(osc.position / osc.ratio));
+            // Steps are counted in exact doubles by the lanes: a count beyond 2^52 (a ratio
+            // near 0) restarts the loop instead of losing its meaning.
+            const float steps = std::trunc(osc.position / osc.ratio);
+            osc.stepCount = steps >= 0.0f && steps < 4.5e15f ? static_cast<int64_t>(steps) : 0;
             if (osc.stepCount != 0) {
                 osc.ratio = osc.position / static_cast<float>(osc.stepCount);
             }

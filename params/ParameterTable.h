@@ -46,6 +46,16 @@ inline bool isParameterIndex(int index) {
     return index >= 0 && index < kNumParameters;
 }
 
+// The value a parameter takes for v from outside (the host, a file): the range of a VST 2
+// parameter, 0..1, with a non-finite v taken as 0. Everything behind this boundary (programs,
+// current values, engine inputs, saved files) holds only such values.
+inline float limitParameterValue(float v) {
+    if (!(v > 0.0f)) {  // also NaN
+        return 0.0f;
+    }
+    return v < 1.0f ? v : 1.0f;  // also +inf
+}
+
 // Parameter numbers the code refers to by name (the file key in the comment).
 namespace param {
 constexpr int pitchModRate = 12;        // "pitch mod rate"

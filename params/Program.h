@@ -22,7 +22,8 @@ public:
     Program();
 
     float value(int index) const { return values_[index].load(std::memory_order_relaxed); }
-    void setValue(int index, float v) { values_[index].store(v, std::memory_order_relaxed); }
+    // Stores v limited to 0..1 (limitParameterValue).
+    void setValue(int index, float v) { values_[index].store(limitParameterValue(v), std::memory_order_relaxed); }
     ParameterValues values() const;
     void setValues(const ParameterValues& values);
 

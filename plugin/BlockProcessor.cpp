@@ -18,8 +18,7 @@ constexpr float kFadeStep = 0.025f;  // 40 ticks, 400 ms, from silence to full l
 constexpr float kBassBoostHz = 400.0f;
 constexpr float kDcBlockerRadians = 502.6548245744f;  // 160π: a high-pass near 80 Hz
 
-// The rate the tone stages are tuned for. Their one-pole coefficients need a rate well above
-// 500 Hz to stay stable, so a nonsensical host rate is kept from reaching them.
+// The host rate the converter is set up for: a nonsensical rate is kept from reaching it.
 float stageRate(float rate) {
     if (!std::isfinite(rate)) {
         return 44100.0f;
@@ -53,20 +52,28 @@ void SynthPlugin::processBlock(float** outputs, VstInt32 sampleFrames) {
     std::fill(left, left + sampleFrames, denormal_.value());
     std::fill(right, right + sampleFrames, denormal_.value());
 
-    const float dspRate = stageRate(rate);
-    const float boostA = 1.0f - kBassBoostHz / dspRate;
+    // Everything runs at the processing rate; at any other host rate each tick's frames are
+    // rendered into the plug-in's own buffers and converted.
+    const bool converting = prepareConversion(rate);
+    const float boostA = 1.0f - kBassBoostHz / kProcessingRate;
     const float boostB = 1.0f - boostA;
-    const float dcC = 1.0f - kDcBlockerRadians / dspRate;
+    const float dcC = 1.0f - kDcBlockerRadians / kProcessingRate;
 
     VstInt32 pos = 0;
     while (pos < sampleFrames) {
         // Requests from other threads, taken before any sample of the tick.
         if (clearEffectMemory_.exchange(false, std::memory_order_relaxed)) {
-            flanger_.clearMemory();
-            chorus_.clearMemory();
+            output_.flanger.clearMemory();
+            output_.chorus.clearMemory();
         }
-        echo_[0].applyPendingLength();
-        echo_[1].applyPendingLength();
+        if (checkState_.exchange(false, std::memory_order_relaxed)) {
+            // After a program change or resume nothing of an earlier fault may linger.
+            output_.clearNonFinite();
+            engine_.dropNonFiniteVoices();
+            zoneGlide_.clearIfNonFinite();
+        }
+        output_.echo[0].applyPendingLength();
+        output_.echo[1].applyPendingLength();
 
         const int64_t tickCount = tickCountFor(sampleClock_, period);
         float fade = programFade_.load(std::memory_order_relaxed);
@@ -77,60 +84,90 @@ void SynthPlugin::processBlock(float** outputs, VstInt32 sampleFrames) {
             }
         }
         const VstInt32 len = std::min(sampleFrames - pos, period);
+        // The frames of this tick at the processing rate, and where they go.
+        const int32_t frames = converting ? std::min(converter_.inputNeeded(len), kMaxTickFrames) : len;
+        float* tickLeft = converting ? tickLeft_.data() : left + pos;
+        float* tickRight = converting ? tickRight_.data() : right + pos;
+        if (converting) {
+            std::fill_n(tickLeft, frames, denormal_.value());
+            std::fill_n(tickRight, frames, denormal_.value());
+        }
+
         const bool leftSynced = params_.currentValue(param::leftDelaySync) != 0.0f;
         const bool rightSynced = params_.currentValue(param::rightDelaySync) != 0.0f;
         if (leftSynced || rightSynced) {
-            updateEchoSync(dspRate);
+            updateEchoSync(kProcessingRate);
         }
         const float lfo = pitchLfo(tickCount, params_.engineInput(param::pitchModRate), params_.engineInput(param::pitchModDepth));
-        flanger_.tickLfo(tickCount, params_.engineInput(param::flangeRate), params_.engineInput(param::flangeRandom), random_);
+        output_.flanger.tickLfo(tickCount, params_.engineInput(param::flangeRate), params_.engineInput(param::flangeRandom), random_);
         const float filterBase = filterLfo_.filterBase(tickCount, params_.engineInput(param::filterLfoRate),
                                                        params_.engineInput(param::filterLfoDepth), params_.engineInput(param::cutoff));
         const float glide = clampFinite(params_.engineInput(param::portamento), 0.0f, 1.0f);
         const float zone = zoneGlide_.step(keyZone_.zoneValue.load(std::memory_order_relaxed), glide);
         zoneValueSmoothed_.store(zone, std::memory_order_relaxed);
-        const RenderContext context{len, pos, static_cast<int32_t>(dspRate), dspRate, lfo, zone, filterBase};
-        engine_.render(left, right, context);
-        detune_.tick(params_.engineInput(param::oscillatorCount), params_.engineInput(param::detune));
-        chorus_.tickLfo(tickCount, params_.engineInput(param::chorusRate));
+        const RenderContext context{frames, 0, static_cast<int32_t>(kProcessingRate), kProcessingRate, lfo, zone,
+                                    filterBase};
+        engine_.render(tickLeft, tickRight, context);
+        // A voice that went wrong this period is dropped by the engine; what it added already is
+        // kept out of the chain here.
+        replaceNonFinite(tickLeft, tickRight, 0, frames);
+        output_.detune.tick(params_.engineInput(param::oscillatorCount), params_.engineInput(param::detune));
+        output_.chorus.tickLfo(tickCount, params_.engineInput(param::chorusRate));
 
         // Values of the tick for the per-sample chain.
-        const float fadeGain = fade < 1.0f ? curveOf(fade) : 1.0f;
-        const float masterGain = params_.engineInput(param::volume);
-        const float flangeMix = params_.engineInput(param::flangeMix);
-        const float procFunction = params_.engineInput(param::procFunction);
-        const float flangeFrequency = params_.engineInput(param::flangeFrequency);
-        const float flangeDepth = params_.engineInput(param::flangeDepth);
-        const float flangeFeedback = params_.engineInput(param::flangeFeedback);
-        const float chorusMix = params_.engineInput(param::chorusMix);
-        const float chorusDepth = params_.engineInput(param::chorusDepth);
-        const float echoMix[2] = {params_.engineInput(param::leftDelayMix), params_.engineInput(param::rightDelayMix)};
-        const float echoFeedback[2] = {params_.engineInput(param::leftDelayFeedback), params_.engineInput(param::rightDelayFeedback)};
-        activeEchoLength_ = {leftSynced ? syncedLength_[0] : echo_[0].length(),
-                             rightSynced ? syncedLength_[1] : echo_[1].length()};
-        const int32_t echoLength[2] = {activeEchoLength_[0], activeEchoLength_[1]};
-
-        for (VstInt32 i = pos; i < pos + len; ++i) {
-            const float d = denormal_.flip();
-            flanger_.smooth(d);
-            float l = d + left[i];
-            float r = d + right[i];
-            detune_.process(l, r, d);
-            ++sampleClock_;
-            flanger_.process(l, r, flangeMix, procFunction, flangeFrequency, flangeDepth, flangeFeedback, d);
-            chorus_.process(l, r, chorusMix, chorusDepth, d);
-            l = dcBlocker_[0].step(bassBoost_[0].step(l, boostA, boostB, d), dcC);
-            r = dcBlocker_[1].step(bassBoost_[1].step(r, boostA, boostB, d), dcC);
-            l *= fadeGain;
-            r *= fadeGain;
-            // The fade shapes what enters the echoes, not what they already hold.
-            const float mixedLeft = echo_[0].process(l, echoMix[0], echoFeedback[0], echoLength[0], d);
-            left[i] = (d + mixedLeft) * masterGain;
-            const float mixedRight = echo_[1].process(r, echoMix[1], echoFeedback[1], echoLength[1], d);
-            right[i] = (d + mixedRight) * masterGain;
+        OutputTick tick{};
+        tick.fadeGain = fade < 1.0f ? curveOf(fade) : 1.0f;
+        tick.masterGain = params_.engineInput(param::volume);
+        tick.flangeMix = params_.engineInput(param::flangeMix);
+        tick.procFunction = params_.engineInput(param::procFunction);
+        tick.flangeFrequency = params_.engineInput(param::flangeFrequency);
+        tick.flangeDepth = params_.engineInput(param::flangeDepth);
+        tick.flangeFeedback = params_.engineInput(param::flangeFeedback);
+        tick.chorusMix = params_.engineInput(param::chorusMix);
+        tick.chorusDepth = params_.engineInput(param::chorusDepth);
+        tick.echoMix[0] = params_.engineInput(param::leftDelayMix);
+        tick.echoMix[1] = params_.engineInput(param::rightDelayMix);
+        tick.echoFeedback[0] = params_.engineInput(param::leftDelayFeedback);
+        tick.echoFeedback[1] = params_.engineInput(param::rightDelayFeedback);
+        activeEchoLength_ = {leftSynced ? syncedLength_[0] : output_.echo[0].length(),
+                             rightSynced ? syncedLength_[1] : output_.echo[1].length()};
+        tick.echoLength[0] = activeEchoLength_[0];
+        tick.echoLength[1] = activeEchoLength_[1];
+        tick.boostA = boostA;
+        tick.boostB = boostB;
+        tick.dcC = dcC;
+        output_.process(tickLeft, tickRight, 0, frames, tick, denormal_);
+        if (converting) {
+            converter_.push(tickLeft, tickRight, frames);
+            converter_.pull(left + pos, right + pos, len);
+        }
+        sampleClock_ += len;
+        // The host never sees a non-finite sample; a stage that made one starts afresh.
+        if (replaceNonFinite(left, right, pos, pos + len)) {
+            output_.clearNonFinite();
         }
         pos += len;
     }
+}
+
+// True when the host's rate is not the processing rate; sets the converter up for it. A rate
+// that is not finite, or below 1000 Hz, is converted to as 1000 Hz.
+bool SynthPlugin::prepareConversion(float hostRate) {
+    const float rate = stageRate(hostRate);
+    if (rate == kProcessingRate) {
+        return false;
+    }
+    if (converter_.outputRate() != rate) {
+        converter_.setRates(kProcessingRate, rate);
+    }
+    return true;
+}
+
+int32_t SynthPlugin::processingFrameOffset(VstInt32 deltaFrames) {
+    if (!prepareConversion(getSampleRate())) {
+        return deltaFrames;
+    }
+    return static_cast<int32_t>(std::min<int64_t>(converter_.inputOffsetOf(deltaFrames), INT32_MAX));
 }
 
 // Echo lengths locked to the host's tempo. Until the host has given time information the

@@ -23,11 +23,11 @@ void SynthPlugin::handleMidi(const unsigned char* data, VstInt32 deltaFrames) {
             const int note = data1 & 0x7F;
             const int velocity = status == 0x80 ? 0 : data2 & 0x7F;
             if (velocity > 0) {
-                engine_.noteOn(note, velocity, deltaFrames);
+                engine_.noteOn(note, velocity, processingFrameOffset(deltaFrames));
             } else if (engine_.sustain()) {
                 engine_.holdNote(note);
             } else {
-                engine_.noteOff(note, deltaFrames);
+                engine_.noteOff(note, processingFrameOffset(deltaFrames));
             }
             break;
         }
@@ -42,7 +42,7 @@ void SynthPlugin::handleMidi(const unsigned char* data, VstInt32 deltaFrames) {
                 engine_.setController(data1, static_cast<float>(data2) / 127.0f);
             }
             if (data1 == kAllNotesOff) {
-                engine_.allNotesOff(deltaFrames);
+                engine_.allNotesOff(processingFrameOffset(deltaFrames));
             }
             break;
         case 0xC0: {

@@ -110,6 +110,7 @@ void SynthPlugin::suspend() {
 
 void SynthPlugin::resume() {
     wantEvents(1);
+    checkState_.store(true, std::memory_order_relaxed);
     suspended_.store(false, std::memory_order_relaxed);
 }
 
@@ -119,6 +120,7 @@ void SynthPlugin::setParameter(VstInt32 index, float value) {
     if (!isParameterIndex(index)) {
         return;
     }
+    value = limitParameterValue(value);
     const ParameterSpec& spec = parameterTable[index];
     currentProgram().setValue(index, value);
     params_.setCurrentValue(index, value);
@@ -147,7 +149,7 @@ void SynthPlugin::applyEngineState(const ParameterSpec& spec, float value) {
         table.rebuild();
     } else if (spec.mapping == Mapping::delayTime) {
         // The audio thread adopts the length and clears the buffer at its next tick.
-        echo_[spec.delayChannel].requestLength(delayLengthFor(value));
+        output_.echo[spec.delayChannel].requestLength(delayLengthFor(value));
     }
 }
 
@@ -197,6 +199,7 @@ void SynthPlugin::setProgram(VstInt32 index) {
     // flanger and chorus memories are cleared by the audio thread before its next sample.
     programFade_.store(0.0f, std::memory_order_relaxed);
     clearEffectMemory_.store(true, std::memory_order_relaxed);
+    checkState_.store(true, std::memory_order_relaxed);
     applyProgramValues(index);
     evolve(kChildAmountOnProgramChange);
 }

@@ -17,11 +17,9 @@
 #include "params/ParameterState.h"
 #include "params/PatchEvolution.h"
 #include "params/Program.h"
+#include "plugin/OutputChain.h"
+#include "plugin/effects/RateConverter.h"
 #include "plugin/ToneStages.h"
-#include "plugin/effects/Chorus.h"
-#include "plugin/effects/DetuneStage.h"
-#include "plugin/effects/EchoDelay.h"
-#include "plugin/effects/Flanger.h"
 #include "vst/AudioEffectX.h"
 
 namespace vnx {
@@ -30,6 +28,10 @@ class SynthPlugin : public AudioEffectX {
 public:
     static constexpr VstInt32 kUniqueId = fourCharCode('q', 'r', 'V', 'a');
     static constexpr VstInt32 kVendorVersion = 10;
+    // The rate the voices and the output chain run at, whatever the host's rate: the rate the
+    // sound was voiced at, so that every program sounds the same at every host rate. Other host
+    // rates are reached by a rate converter after the chain.
+    static constexpr float kProcessingRate = 44100.0f;
 
     explicit SynthPlugin(audioMasterCallback audioMaster);
     ~SynthPlugin() override = default;
@@ -82,7 +84,7 @@ public:
     float zoneValue() const { return keyZone_.zoneValue.load(std::memory_order_relaxed); }
     int32_t splitKey() const { return keyZone_.splitKey; }
     float zoneValueSmoothed() const { return zoneValueSmoothed_.load(std::memory_order_relaxed); }
-    int32_t delayLength(int channel) const { return echo_[channel].requestedLength(); }
+    int32_t delayLength(int channel) const { return output_.echo[channel].requestedLength(); }
     bool isSuspended() const { return suspended_.load(std::memory_order_relaxed); }
     int32_t controlPeriod() const { return controlPeriod_.load(std::memory_order_relaxed); }
     // The rate the last audio block ran at (the construction rate before the first block).
@@ -116,6 +118,9 @@ protected:
 private:
     void processBlock(float** outputs, VstInt32 sampleFrames);
     void updateEchoSync(float rate);
+    bool prepareConversion(float hostRate);
+    // A MIDI event's frame offset in the host's block as a frame offset at the processing rate.
+    int32_t processingFrameOffset(VstInt32 deltaFrames);
     void handleMidi(const unsigned char* data, VstInt32 deltaFrames);
     void applyEngineState(const ParameterSpec& spec, float value);
     Program& currentProgram() { return bank_[getProgram()]; }
@@ -137,17 +142,18 @@ private:
     std::atomic<float> programFade_{0.0f};
     std::atomic<float> zoneValueSmoothed_{1.0f};
     std::atomic<bool> clearEffectMemory_{false};  // a program change asks the audio thread
+    std::atomic<bool> checkState_{false};  // a program change or resume asks for a check of all DSP state
 
     // Audio thread only.
     int64_t sampleClock_ = 0;
     ZoneGlide zoneGlide_;
     FilterLfo filterLfo_;
-    std::array<BassBoost, 2> bassBoost_{};
-    std::array<DcBlocker, 2> dcBlocker_{};
-    DetuneStage detune_;
-    Flanger flanger_;
-    Chorus chorus_;
-    std::array<EchoDelay, 2> echo_;
+    OutputChain output_;  // the echoes' length requests come from any thread (atomic)
+    // A tick's frames at the processing rate, before their conversion to the host's rate.
+    static constexpr int32_t kMaxTickFrames = 512;  // a tick's worth at any host rate
+    RateConverter converter_;
+    std::array<float, kMaxTickFrames> tickLeft_{};
+    std::array<float, kMaxTickFrames> tickRight_{};
     std::array<int32_t, 2> syncedLength_{};
     std::array<int32_t, 2> activeEchoLength_{};
     bool timeInfoSeen_ = false;

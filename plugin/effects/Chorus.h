@@ -35,6 +35,7 @@ public:
         left_.clearRing();
         right_.clearRing();
     }
+    bool isFinite() const { return left_.isFinite() && right_.isFinite() && std::isfinite(lfo_); }
 
     int32_t phase() const { return phase_; }
     float direction() const { return direction_; }

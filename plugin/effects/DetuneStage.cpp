@@ -36,4 +36,19 @@ void DetuneStage::tick(float oscillatorCount, float detune) {
     }
 }
 
+bool DetuneStage::isFinite() const {
+    for (const ModDelayLine& line : lines_) {
+        if (!line.isFinite()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DetuneStage::clearMemory() {
+    for (ModDelayLine& line : lines_) {
+        line.clearRing();
+    }
+}
+
 }  // namespace vnx

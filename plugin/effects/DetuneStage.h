@@ -38,6 +38,10 @@ public:
         }
     }
 
+    // Whether every line holds finite samples (a scan of all of them), and silencing them all.
+    bool isFinite() const;
+    void clearMemory();
+
     int copies() const { return copies_; }
     // Read rate and gain of a line as set by the last tick that had copies; 0 ≤ line < kLines.
     float rate(int line) const { return rates_[line]; }

@@ -49,6 +49,11 @@ public:
         return mixed;
     }
 
+    // Audio thread: whether the buffer holds only finite samples (a scan of all of it), and
+    // silencing it.
+    bool isFinite() const { return allFinite(buffer_); }
+    void clearBuffer() { buffer_.fill(0.0f); }
+
     // Audio thread: the length adopted by the last applyPendingLength() (0 before any request).
     int32_t length() const { return length_; }
     // Any thread: the length last requested, taken or not.

@@ -55,6 +55,16 @@ public:
     // Forgets the sound (both rings and both feedback values), as after a program change; the
     // write counter and the LFO carry on.
     void clearMemory();
+    // Whether the rings, feedback values and sweep are finite (a scan of both rings).
+    bool isFinite() const {
+        return std::isfinite(feedbackLeft_) && std::isfinite(feedbackRight_) && std::isfinite(f1_) &&
+               std::isfinite(f2_) && allFinite(ringLeft_) && allFinite(ringRight_);
+    }
+    // clearMemory, and the sweep back at rest.
+    void reset() {
+        clearMemory();
+        f1_ = f2_ = sweep_ = 0.0f;
+    }
 
     int32_t phase() const { return phase_; }
     int32_t previousPhase() const { return previousPhase_; }

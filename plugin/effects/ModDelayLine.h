@@ -62,6 +62,7 @@ public:
 
     // Silences the ring; the heads keep their positions.
     void clearRing() { ring_.fill(0.0f); }
+    bool isFinite() const { return std::isfinite(read_) && allFinite(ring_); }
 
     int32_t writePosition() const { return write_; }  // 0..4095
     float readPosition() const { return read_; }      // [0, 4096)

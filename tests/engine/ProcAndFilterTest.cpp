@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <numbers>
 #include <limits>
 #include <vector>
 
@@ -66,7 +68,7 @@ TEST(ProcSection, BandsSitAtTheirRestingFrequenciesWithoutModulation) {
     const float gains[] = {4.0f, 1.8f, 1.4f};
     for (int b = 0; b < 3; ++b) {
         const BandCoefficients expected = bandPass(centres[b], 48.0f, 44100.0f);
-        EXPECT_FLOAT_EQ(voxA.coefficients[b].b0, expected.b0) << b;
+        EXPECT_FLOAT_EQ(voxA.coefficients[b].a2, expected.a2) << b;
         EXPECT_FLOAT_EQ(voxA.coefficients[b].a1, expected.a1) << b;
         EXPECT_FLOAT_EQ(voxA.gains[b], gains[b]) << b;
     }
@@ -86,6 +88,57 @@ TEST(ProcSection, BandCentresStayBelowNyquist) {
     const BandCoefficients limit = bandPass(0.45f * 22050.0f, 48.0f, 22050.0f);
     EXPECT_FLOAT_EQ(high.a1, limit.a1);
     EXPECT_FLOAT_EQ(bandPass(-500.0f, 48.0f, 44100.0f).a1, bandPass(1.0f, 48.0f, 44100.0f).a1);
+}
+
+// The cookbook band-pass as a biquad: the response the bands must have when held steady.
+double biquadGain(double centre, double d, double rate, double frequency) {
+    const double w0 = 2.0 * std::numbers::pi * centre / rate;
+    const double alpha = std::sin(w0) / d;
+    const std::complex<double> z = std::polar(1.0, 2.0 * std::numbers::pi * frequency / rate);
+    const std::complex<double> zi = 1.0 / z;
+    return std::abs(alpha * (1.0 - zi * zi) / ((1.0 + alpha) - 2.0 * std::cos(w0) * zi + (1.0 - alpha) * zi * zi));
+}
+
+double bandGain(const BandCoefficients& c, double centre, double d, double rate, double frequency) {
+    BandState state;
+    double sum = 0.0;
+    // Eight time constants (Q / (π · centre) s) for the start to die away.
+    const int settle = static_cast<int>(rate * 8.0 * (d / 2.0) / (std::numbers::pi * centre));
+    const int measure = static_cast<int>(rate / 2);
+    for (int i = 0; i < settle + measure; ++i) {
+        const float x = static_cast<float>(std::sin(2.0 * std::numbers::pi * frequency * i / rate));
+        const float y = state.step(c, x, 0.0f);
+        if (i >= settle) {
+            sum += static_cast<double>(y) * y;
+        }
+    }
+    return std::sqrt(2.0 * sum / measure);
+}
+
+TEST(ProcSection, BandsAnswerAsTheCookbookBandPassAndStayBoundedWhenSwitched) {
+    const struct {
+        double centre, d, rate;
+    } bands[] = {{600, 48, 44100}, {80, 192, 48000}, {5000, 192, 96000}, {12000, 48, 44100}, {50, 48, 192000}};
+    for (const auto& b : bands) {
+        const BandCoefficients c = bandPass(static_cast<float>(b.centre), static_cast<float>(b.d), static_cast<float>(b.rate));
+        for (double f : {b.centre, b.centre * 0.8, b.centre * 1.5}) {
+            EXPECT_NEAR(20.0 * std::log10(bandGain(c, b.centre, b.d, b.rate, f)), 20.0 * std::log10(biquadGain(b.centre, b.d, b.rate, f)), 0.05)
+                << b.centre << " Hz band at " << f << " Hz, " << b.rate << " Hz";
+        }
+    }
+    // Two bands far apart swapped every few frames: the output never exceeds the input's peak by
+    // more than the bands' own resonance allows.
+    const BandCoefficients low = bandPass(200.0f, 48.0f, 48000.0f);
+    const BandCoefficients high = bandPass(1000.0f, 48.0f, 48000.0f);
+    for (int every : {1, 7, 64, 512}) {
+        BandState state;
+        float peak = 0.0f;
+        for (int i = 0; i < 48000; ++i) {
+            const float x = 0.1f * std::sin(0.05f * static_cast<float>(i));
+            peak = std::max(peak, std::fabs(state.step((i / every) % 2 ? high : low, x, 0.0f)));
+        }
+        EXPECT_LT(peak, 0.2f) << "switched every " << every << " frames";
+    }
 }
 
 TEST(ProcSection, FunctionTenIsSilentThenFadesIn) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -75,16 +76,26 @@ TEST_F(Parameters, DisplayShowsEightCharactersTruncated) {
         float value;
         const char* shown;
     } cases[] = {
-        {0.5f, "0.500000"},  {1.0f, "1.000000"},   {0.0f, "0.000000"},   {0.7f, "0.699999"},
-        {0.123456789f, "0.123456"}, {12.5f, "12.50000"}, {-0.25f, "-0.25000"}, {1234567.0f, "1234567."},
+        {0.5f, "0.500000"}, {1.0f, "1.000000"}, {0.0f, "0.000000"}, {0.7f, "0.699999"}, {0.123456789f, "0.123456"},
     };
     for (const auto& c : cases) {
         plugin->setParameter(10, c.value);
         EXPECT_EQ(text(effGetParamDisplay, 10), c.shown) << c.value;
     }
+    // The formatter itself, for values no parameter holds.
+    const struct {
+        float value;
+        const char* shown;
+    } formats[] = {{12.5f, "12.50000"}, {-0.25f, "-0.25000"}, {1234567.0f, "1234567."}};
+    for (const auto& c : formats) {
+        char shown[16] = {};
+        AudioEffect::float2string(c.value, shown, 9);
+        EXPECT_STREQ(shown, c.shown) << c.value;
+    }
     for (float odd : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f}) {
-        plugin->setParameter(10, odd);
-        EXPECT_LE(text(effGetParamDisplay, 10).size(), 8u);
+        char shown[16] = {};
+        AudioEffect::float2string(odd, shown, 9);
+        EXPECT_LE(std::strlen(shown), 8u);
     }
 }
 
@@ -143,15 +154,19 @@ TEST_F(Parameters, EnvelopeAndDelayStateFollowTheirParameters) {
     EXPECT_EQ(plugin->delayLength(1), 48000);
 }
 
-TEST_F(Parameters, NonFiniteAndOutOfRangeValuesAreReportedAsSetButStayFiniteInside) {
-    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                         -std::numeric_limits<float>::infinity(), -1.0f, 2.0f};
-    for (float v : odd) {
+TEST_F(Parameters, ValuesFromOutsideAreLimitedToTheParameterRange) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        float set;
+        float stored;
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0.0f}, {kInf, 1.0f}, {-kInf, 0.0f}, {-1.0f, 0.0f},
+                 {-0.0f, 0.0f}, {2.0f, 1.0f}, {1000.0f, 1.0f}, {1e30f, 1.0f}, {0.25f, 0.25f}, {1.0f, 1.0f}};
+    for (const auto& c : cases) {
         for (int i = 0; i < kNumParameters; ++i) {
-            plugin->setParameter(i, v);
-            const float reported = plugin->getParameter(i);
-            EXPECT_TRUE(reported == v || (std::isnan(v) && std::isnan(reported))) << i;
-            EXPECT_TRUE(std::isfinite(plugin->engineInput(i))) << i << " at " << v;
+            plugin->setParameter(i, c.set);
+            EXPECT_EQ(plugin->getParameter(i), c.stored) << i << " set to " << c.set;
+            EXPECT_EQ(plugin->program(0).value(i), c.stored) << i << " set to " << c.set;
+            EXPECT_TRUE(std::isfinite(plugin->engineInput(i))) << i << " at " << c.set;
         }
         EXPECT_GE(plugin->delayLength(0), 0);
         EXPECT_LE(plugin->delayLength(0), 48000);

@@ -10,7 +10,7 @@ namespace {
 
 class OutputChain : public PluginFixture {
 protected:
-    OutputChain() : runner(*plugin) { runner.setRate(48000.0f); }
+    OutputChain() : runner(*plugin) { runner.setRate(44100.0f); }
     PluginRunner runner;
 };
 
@@ -23,22 +23,27 @@ TEST_F(OutputChain, EchoLengthsFollowTimeParametersAndTheHostTempo) {
         float timeValue;
         int32_t length;
     } cases[] = {
-        {false, 0.0, 0.0f, 0.5f, 24000},   // free: trunc(48000 · t) samples at any rate
+        {false, 0.0, 0.0f, 0.5f, 24000},   // free: trunc(48000 · t) samples of the processing rate
         {false, 0.0, 0.0f, 1.0f, 48000},
-        {false, 0.0, 1.0f, 1.0f, 24000},   // synced before any time information: 120 BPM
-        {true, 100.0, 1.0f, 0.8f, 14400},  // one beat is 28800 samples; 0.8 selects half a beat
-        {true, 100.0, 1.0f, 0.1f, 225},    // a 128th
-        {true, 50.0, 1.0f, 1.0f, 28800},   // 57600 halved below 48000
-        {true, 0.0, 1.0f, 1.0f, 24000},    // a tempo of 0 counts as 120 BPM
-        {false, 0.0, 1.0f, 0.8f, 24000},   // no information any more: not recomputed at all
+        {false, 0.0, 1.0f, 1.0f, 22050},   // synced before any time information: 120 BPM
+        {true, 100.0, 1.0f, 0.8f, 13230},  // one beat is 26460 samples; 0.8 selects half a beat
+        {true, 100.0, 1.0f, 0.1f, 206},    // a 128th
+        {true, 50.0, 1.0f, 1.0f, 26460},   // 52920 halved below 48000
+        {true, 0.0, 1.0f, 1.0f, 22050},    // a tempo of 0 counts as 120 BPM
+        {false, 0.0, 1.0f, 0.8f, 22050},   // no information any more: not recomputed at all
     };
-    for (const auto& c : cases) {
-        time.tempo = c.tempo;
-        time.flags = kVstTempoValid | kVstPpqPosValid | kVstTimeSigValid;
-        host.timeInfo = c.hostGivesTime ? &time : nullptr;
-        runner.set({{52, c.sync}, {49, c.timeValue}});
-        runner.block(480);
-        EXPECT_EQ(plugin->activeEchoLength(0), c.length) << c.tempo << " BPM, sync " << c.sync << ", t " << c.timeValue;
+    // The echoes run at the processing rate whatever the host's rate: the same lengths at both.
+    for (float rate : {44100.0f, 96000.0f}) {
+        runner.setRate(rate);
+        for (const auto& c : cases) {
+            time.tempo = c.tempo;
+            time.flags = kVstTempoValid | kVstPpqPosValid | kVstTimeSigValid;
+            host.timeInfo = c.hostGivesTime ? &time : nullptr;
+            runner.set({{52, c.sync}, {49, c.timeValue}});
+            runner.block(480);
+            EXPECT_EQ(plugin->activeEchoLength(0), c.length)
+                << rate << " Hz, " << c.tempo << " BPM, sync " << c.sync << ", t " << c.timeValue;
+        }
     }
 }
 
@@ -48,7 +53,6 @@ TEST_F(OutputChain, AProgramChangeClearsTheChorusMemory) {
         FakeHost h;
         SynthPluginEdit instance(&FakeHost::callback);
         PluginRunner run(instance);
-        run.setRate(48000.0f);
         setSinePatch(run);
         run.set({{31, 1.0f}, {41, 1.0f}, {40, 0.3f}});
         run.render(480 * 41, 480);
