@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 
+#include "files/FileErrorText.h"
 #include "platform/FileReplacement.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
@@ -186,6 +187,35 @@ TEST_F(FileSafety, LeftoversOfKilledSavesAreRemovedByTheNextSave) {
     std::set<std::string> expected = kept;
     expected.insert({"i.vxb.tmp-" + gone + "-1", "new.vxb"});
     EXPECT_EQ(filesIn(files_.path()), expected);
+}
+
+// The panel's text names the file by its base name, cut short enough for the reason to fit.
+TEST(FileErrorText, ReasonsNameTheFileShortly) {
+    char text[160];
+    const struct {
+        FileError error;
+        std::string path;
+        std::string text;
+    } cases[] = {
+        {{FileProblem::writeFailed, ENOSPC}, "/banks/x.vxb", "Cannot write x.vxb: No space left on device"},
+        {{FileProblem::openFailed, EACCES}, "x.vxb", "Cannot open x.vxb: Permission denied"},
+        {{FileProblem::badContent, 0}, "/x.vxb", "x.vxb is not a Varnoxel patch"},
+        {{FileProblem::notRegular, 0}, "/banks/", "Not a file: /banks/"},
+        {{}, "/banks/x.vxb", ""},
+    };
+    for (const auto& c : cases) {
+        describeFileError(c.error, c.path.c_str(), "patch", text, sizeof text);
+        EXPECT_EQ(text, c.text);
+    }
+    // 60 bytes of a long name at most, not ending inside a character of two bytes ("é").
+    std::string name = "/banks/" + std::string(40, 'a');
+    std::string shown = std::string(40, 'a');
+    for (int i = 0; i < 20; ++i) {
+        name += "\xC3\xA9";
+        shown += i < 8 ? "\xC3\xA9" : "";
+    }
+    describeFileError({FileProblem::readOnly, 0}, (name + ".vxb").c_str(), "bank", text, sizeof text);
+    EXPECT_EQ(text, shown + "... is read-only");
 }
 
 TEST(SettingsFile, WritesGoThroughALinkAndLeaveAloneWhatTheyCannotRead) {
