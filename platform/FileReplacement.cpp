@@ -41,7 +41,7 @@ bool followLinks(const std::string& path, std::string& resolved) {
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         char link[PATH_MAX];
         const ssize_t length = ::readlink(resolved.c_str(), link, sizeof link);
-        if (length < 0) {
+        if (length <= 0) {
             return true;  // not a link (or not there): creating the file reports any real problem
         }
         const std::string_view to(link, static_cast<size_t>(length));
