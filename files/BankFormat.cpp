@@ -1,10 +1,11 @@
 #include "files/BankFormat.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
-#include "files/FileReplacement.h"
 #include "files/ValueText.h"
+#include "platform/FileReplacement.h"
 
 namespace vnx {
 
@@ -70,36 +71,47 @@ void writeBankEnd(FileReplacement& file) {
     file.write(kLineEnd);
 }
 
-}  // namespace
-
-bool writeBankFile(const char* path, const ScratchBank& scratch) {
-    if (!path || !*path) {
-        return false;
-    }
-    FileReplacement file(path);
-    if (!file.isOpen()) {
-        return false;
-    }
-    writeBankStart(file);
-    for (int row = 0; row < kNumPrograms; ++row) {
-        writePatch(file, scratch, row, row + 1, FileKind::bank);
-    }
-    writeBankEnd(file);
-    return file.commit();
+// The result of a finished or refused replacement, with its reason.
+bool finish(FileReplacement& file, FileError& error) {
+    const bool ok = file.commit();
+    error = file.error();
+    return ok;
 }
 
-bool writePatchFile(const char* path, const ScratchBank& scratch, int row) {
-    if (!path || !*path || row < 0 || row >= kNumPrograms) {
+}  // namespace
+
+bool writeBankFile(const char* path, const ScratchBank& scratch, FileError& error) {
+    if (!path || !*path) {
+        error = {FileProblem::noPath, 0};
         return false;
     }
     FileReplacement file(path);
-    if (!file.isOpen()) {
+    if (file.isOpen()) {
+        writeBankStart(file);
+        for (int row = 0; row < kNumPrograms; ++row) {
+            writePatch(file, scratch, row, row + 1, FileKind::bank);
+        }
+        writeBankEnd(file);
+    }
+    return finish(file, error);
+}
+
+bool writePatchFile(const char* path, const ScratchBank& scratch, int row, FileError& error) {
+    if (!path || !*path) {
+        error = {FileProblem::noPath, 0};
         return false;
     }
-    writeBankStart(file);
-    writePatch(file, scratch, row, 0, FileKind::patch);
-    writeBankEnd(file);
-    return file.commit();
+    if (row < 0 || row >= kNumPrograms) {
+        error = {FileProblem::writeFailed, EINVAL};
+        return false;
+    }
+    FileReplacement file(path);
+    if (file.isOpen()) {
+        writeBankStart(file);
+        writePatch(file, scratch, row, 0, FileKind::patch);
+        writeBankEnd(file);
+    }
+    return finish(file, error);
 }
 
 }  // namespace vnx

@@ -1,9 +1,11 @@
 #include "files/BankReader.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "files/ValueText.h"
+#include "platform/InputFile.h"
 
 namespace vnx {
 
@@ -17,7 +19,11 @@ constexpr int kMaxPatchesPerFile = kNumPrograms;
 
 class BankScanner {
 public:
-    BankScanner(std::FILE* in, ScratchBank& scratch) : in_(in), scratch_(scratch) {}
+    // Reads at most `bytes` characters of in; past them the file counts as ended.
+    BankScanner(std::FILE* in, std::uint64_t bytes, ScratchBank& scratch) : in_(in), left_(bytes), scratch_(scratch) {}
+
+    // errno of a read that failed, 0 when every read worked.
+    int readError() const { return readError_; }
 
     bool readBank() {
         char product[kTextSize];
@@ -48,7 +54,17 @@ public:
 private:
     static bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-    int next() { return getc_unlocked(in_); }
+    int next() {
+        if (left_ == 0) {
+            return EOF;
+        }
+        --left_;
+        const int c = getc_unlocked(in_);
+        if (c == EOF && std::ferror(in_) && readError_ == 0) {
+            readError_ = errno != 0 ? errno : EIO;
+        }
+        return c;
+    }
 
     // The first character that is not a space, tab, LF or CR (EOF at the end).
     int skipBlanks() {
@@ -136,22 +152,27 @@ private:
     }
 
     std::FILE* in_;
+    std::uint64_t left_;
+    int readError_ = 0;
     ScratchBank& scratch_;
 };
 
 }  // namespace
 
-bool readBankFile(const char* path, ScratchBank& scratch) {
-    if (!path || !*path) {
+bool readBankFile(const char* path, ScratchBank& scratch, FileError& error) {
+    const InputFile in(path, kBankFileLimit);
+    if (!in.isOpen()) {
+        error = in.error();
         return false;
     }
-    std::FILE* in = std::fopen(path, "rb");
-    if (!in) {
-        return false;
+    BankScanner scanner(in.stream(), in.size(), scratch);
+    if (scanner.readBank()) {
+        error = {};
+        return true;
     }
-    const bool ok = BankScanner(in, scratch).readBank();
-    std::fclose(in);
-    return ok;
+    error = scanner.readError() != 0 ? FileError{FileProblem::readFailed, scanner.readError()}
+                                     : FileError{FileProblem::badContent, 0};
+    return false;
 }
 
 }  // namespace vnx

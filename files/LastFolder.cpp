@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "files/FileReplacement.h"
+#include "platform/FileReplacement.h"
+#include "platform/InputFile.h"
 #include "platform/Paths.h"
 
 namespace vnx {
@@ -14,13 +15,12 @@ std::string configFilePath(const std::string& installFolder) {
 }
 
 bool readLastFolder(const std::string& configFile, std::string& folder) {
-    std::FILE* in = std::fopen(configFile.c_str(), "rb");
-    if (!in) {
+    const InputFile in(configFile.c_str(), kSmallFileLimit);
+    if (!in.isOpen()) {
         return false;
     }
     std::array<char, kConfigBlockSize> block{};
-    const size_t read = std::fread(block.data(), 1, block.size(), in);
-    std::fclose(in);
+    const size_t read = std::fread(block.data(), 1, block.size(), in.stream());
     // Text up to the first NUL; a block without one is cut to leave room for it.
     size_t length = strnlen(block.data(), read);
     if (length > kConfigBlockSize - 1) {
@@ -38,12 +38,11 @@ bool writeLastFolder(const std::string& configFile, const std::string& folder) {
     return file.commit();
 }
 
-std::string filePathFor(const char* path, const std::string& installFolder, FileUse use) {
-    if (!path) {
-        return {};
-    }
-    const std::string given(path, strnlen(path, kPathSize - 1));
+std::string filePathFor(const char* path, const std::string& installFolder, FileUse use, FileError& error) {
+    error = {};
+    const std::string given = path ? std::string(path, strnlen(path, kPathSize - 1)) : std::string();
     if (given.empty()) {
+        error = {FileProblem::noPath, 0};
         return {};
     }
     const std::string configFile = configFilePath(installFolder);
@@ -56,6 +55,7 @@ std::string filePathFor(const char* path, const std::string& installFolder, File
     if (!readLastFolder(configFile, folder)) {
         writeLastFolder(configFile, installFolder);
         if (use == FileUse::load) {
+            error = {FileProblem::noFolder, 0};
             return {};
         }
         folder = installFolder;
@@ -64,6 +64,7 @@ std::string filePathFor(const char* path, const std::string& installFolder, File
     // The saves hand the path back in the caller's buffer: one that does not fit would name
     // another file.
     if (file.size() > kPathSize - 1) {
+        error = {FileProblem::pathTooLong, 0};
         return {};
     }
     return file;

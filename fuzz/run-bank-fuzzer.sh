@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build-fuzz
 cxx=${FUZZ_CXX:-clang++}
 
-sources=(files/ScratchBank.cpp files/ValueText.cpp files/FileReplacement.cpp files/BankFormat.cpp
+sources=(files/ScratchBank.cpp files/ValueText.cpp platform/FileReplacement.cpp platform/InputFile.cpp files/BankFormat.cpp
          files/BankReader.cpp params/ParameterTable.cpp params/Program.cpp platform/Paths.cpp)
 sources=("${sources[@]/#/$root/}")
 flags=(-std=c++20 -g -O1 -Wall -Wextra -Werror -I"$root")

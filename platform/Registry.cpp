@@ -1,16 +1,16 @@
 #include "platform/Registry.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 #include <vector>
+
+#include "platform/FileReplacement.h"
+#include "platform/InputFile.h"
 
 namespace vnx {
 
@@ -48,18 +48,30 @@ bool makeFolders(const std::string& folder) {
     return true;
 }
 
-// Lines without their end (CR LF or LF).
-std::vector<std::string> readLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
+// Lines without their end (CR LF or LF). A missing file has no lines; false when the file is
+// there but cannot be read whole (not a regular file, too large, a read error).
+bool readLines(const std::string& path, std::vector<std::string>& lines) {
+    lines.clear();
+    InputFile in(path.c_str(), kSmallFileLimit);
+    if (!in.isOpen()) {
+        return in.error().problem == FileProblem::openFailed && in.error().code == ENOENT;
     }
-    return lines;
+    std::string text(in.size(), '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), in.stream()));
+    if (std::ferror(in.stream())) {
+        return false;
+    }
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        lines.emplace_back(line);
+    }
+    return true;
 }
 
 bool nameMatches(const std::string& line, const char* name, size_t nameLength) {
@@ -83,9 +95,13 @@ bool readRegistryValue(const char* name, char* buffer, size_t size) {
         return false;
     }
     const size_t nameLength = std::strlen(name);
+    std::vector<std::string> lines;
+    if (!readLines(path, lines)) {
+        return false;
+    }
     bool found = false;
     std::string value;
-    for (const std::string& line : readLines(path)) {
+    for (const std::string& line : lines) {
         if (nameMatches(line, name, nameLength)) {
             value = line.substr(nameLength + 1);
             found = true;
@@ -114,32 +130,30 @@ bool writeRegistryValue(const char* name, const char* value) {
             c = ' ';
         }
     }
+    // A file that is there but does not read is left alone: rewriting it would lose its lines.
+    std::vector<std::string> lines;
+    if (!readLines(path, lines)) {
+        return false;
+    }
     const size_t nameLength = std::strlen(name);
-    std::ostringstream text;
-    for (const std::string& line : readLines(path)) {
+    std::string text;
+    for (const std::string& line : lines) {
         if (!nameMatches(line, name, nameLength)) {
-            text << line << '\n';
+            text += line;
+            text += '\n';
         }
     }
-    text << name << '=' << cleaned << '\n';
+    text += name;
+    text += '=';
+    text += cleaned;
+    text += '\n';
 
-    const std::string folder = folderOfFile(path);
-    if (!makeFolders(folder)) {
+    if (!makeFolders(folderOfFile(path))) {
         return false;
     }
-    const std::string temp = path + ".tmp." + std::to_string(::getpid());
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
-    if (!out) {
-        return false;
-    }
-    const std::string data = text.str();
-    const bool written = std::fwrite(data.data(), 1, data.size(), out) == data.size();
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    FileReplacement file(path);
+    file.write(text.data(), text.size());
+    return file.commit();
 }
 
 }  // namespace vnx

@@ -14,11 +14,12 @@ constexpr size_t kRegistryValueSize = 1024;  // values are cut to 1023 bytes
 std::string registryFilePath();
 
 // Copies the value into buffer (size bytes, at most 1024 used). A missing file or value gives
-// the empty string and false.
+// the empty string and false, and so does a file that is not a regular file or is larger than
+// kSmallFileLimit (64 KiB).
 bool readRegistryValue(const char* name, char* buffer, size_t size);
 
-// Sets one value, keeping the other lines: writes a temporary file beside the settings file
-// and renames it over the old one, so a failed write leaves the old file whole.
+// Sets one value, keeping the other lines, through a FileReplacement: a failed write leaves
+// the old file whole. False, with the file untouched, when an existing file cannot be read.
 bool writeRegistryValue(const char* name, const char* value);
 
 }  // namespace vnx

@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 
+#include "files/BankReader.h"
 #include "files/LastFolder.h"
 #include "platform/Paths.h"
 #include "tests/files/FileTestSupport.h"
@@ -188,33 +189,56 @@ TEST_F(BankFiles, BankWithFewerPatchesLeavesTheLaterPrograms) {
     }
 }
 
-TEST_F(BankFiles, FailedLoadsChangeNothing) {
+TEST_F(BankFiles, FailedLoadsChangeNothingAndSayWhy) {
     fillDistinctPrograms();
     dispatch(effSetProgram, 0, 4);
     const std::string bad = files_.file("bad.vxb");
     const std::string full = bankText(256);
+    // Larger than a reader takes; the size alone refuses it, whatever it holds.
+    const std::string big = files_.file("big.vxb");
+    writeFile(big, full);
+    std::filesystem::resize_file(big, kBankFileLimit + 1);
     const struct {
         const char* what;
-        std::string text;  // empty: no file at all
+        std::string text;  // written to bad.vxb; empty: no file there
+        std::string path;  // loaded instead of bad.vxb when given
+        std::string reason;  // %s: "bank" or "patch"
     } cases[] = {
-        {"a 257th patch", full.substr(0, full.size() - kBankEnd.size()) + patchText("more", "257", {}) + kBankEnd},
+        {"a 257th patch", full.substr(0, full.size() - kBankEnd.size()) + patchText("more", "257", {}) + kBankEnd, "",
+         "bad.vxb is not a Varnoxel %s"},
         {"broken after three good patches",
-         bankText(3).substr(0, bankText(3).size() - kBankEnd.size()) + "<patch name=\"no number\">"},
-        {"cut in the middle", full.substr(0, full.size() / 2)},
-        {"missing file", ""},
+         bankText(3).substr(0, bankText(3).size() - kBankEnd.size()) + "<patch name=\"no number\">", "",
+         "bad.vxb is not a Varnoxel %s"},
+        {"cut in the middle", full.substr(0, full.size() / 2), "", "bad.vxb is not a Varnoxel %s"},
+        {"missing file", "", "", "Cannot open bad.vxb: No such file or directory"},
+        {"a folder", "", files_.file("folder"), "Not a file: folder"},
+        {"a device", "", "/dev/zero", "Not a file: zero"},
+        {"too large", "", big, "big.vxb is too large"},
     };
+    std::filesystem::create_directory(files_.file("folder"));
     const BankState before = state();
     for (const auto& c : cases) {
         std::filesystem::remove(bad);
         if (!c.text.empty()) {
             writeFile(bad, c.text);
         }
-        EXPECT_FALSE(plugin->loadBank(bad.c_str())) << c.what;
-        EXPECT_FALSE(plugin->loadPatch(bad.c_str())) << c.what;
+        const std::string path = c.path.empty() ? bad : c.path;
+        for (const std::string kind : {"bank", "patch"}) {
+            EXPECT_FALSE(kind == "bank" ? plugin->loadBank(path.c_str()) : plugin->loadPatch(path.c_str())) << c.what;
+            std::string reason = c.reason;
+            if (const size_t at = reason.find("%s"); at != std::string::npos) {
+                reason.replace(at, 2, kind);
+            }
+            EXPECT_EQ(plugin->lastFileError(), reason) << c.what;
+        }
         ASSERT_TRUE(state() == before) << c.what;
     }
-    EXPECT_FALSE(plugin->loadBank(files_.path().c_str()));  // a folder
-    EXPECT_TRUE(state() == before);
+    // The size limit itself is allowed: a bank with nothing but NULs after its end loads.
+    writeFile(big, bankText(3, "0.375"));
+    std::filesystem::resize_file(big, kBankFileLimit);
+    EXPECT_TRUE(plugin->loadBank(big.c_str()));
+    EXPECT_STREQ(plugin->lastFileError(), "");
+    EXPECT_EQ(plugin->program(2).value(63), 0.375f);
 }
 
 TEST_F(BankFiles, FailedSaveKeepsThePreviousFile) {
@@ -242,13 +266,23 @@ TEST_F(BankFiles, FailedSaveKeepsThePreviousFile) {
     };
 
     const std::set<std::string> present = filesIn(files_.path());
+    const struct {
+        std::string target;
+        const char* reason;
+    } cases[] = {
+        {files_.file("plain/x.vxb"), "Cannot write x.vxb: Not a directory"},
+        {files_.file("missing/x.vxb"), "Cannot write x.vxb: No such file or directory"},
+        {files_.file("folder"), "Not a file: folder"},
+        {old, "Cannot write old.vxb: File too large"},
+    };
     for (const bool bank : {true, false}) {
-        for (const std::string& target : {files_.file("plain/x.vxb"), files_.file("folder"), old}) {
+        for (const auto& [target, reason] : cases) {
             PathBuffer buffer = pathBuffer(target);
             {
                 FileSizeLimit limit(target == old ? 1000 : RLIM_INFINITY);
                 EXPECT_FALSE(bank ? plugin->saveBank(buffer.data()) : plugin->savePatch(buffer.data())) << target;
             }
+            EXPECT_STREQ(plugin->lastFileError(), reason);
             EXPECT_EQ(readFile(old), "previous contents");
             EXPECT_TRUE(std::filesystem::is_directory(files_.file("folder")));
             EXPECT_TRUE(std::filesystem::is_empty(files_.file("folder")));
@@ -257,6 +291,7 @@ TEST_F(BankFiles, FailedSaveKeepsThePreviousFile) {
     }
     PathBuffer buffer = pathBuffer(old);
     EXPECT_TRUE(plugin->saveBank(buffer.data()));
+    EXPECT_STREQ(plugin->lastFileError(), "");
     EXPECT_EQ(crlfLines(readFile(old)).size(), 16898u);
 }
 
@@ -306,6 +341,10 @@ TEST_F(BankFiles, BareNamesLieInTheRememberedFolder) {
     PathBuffer tooLong = pathBuffer("long-name.vxb");
     EXPECT_FALSE(plugin->saveBank(tooLong.data()));
     EXPECT_STREQ(tooLong.data(), "long-name.vxb");
+    EXPECT_STREQ(plugin->lastFileError(), "The path of long-name.vxb is too long");
+    PathBuffer empty{};
+    EXPECT_FALSE(plugin->savePatch(empty.data()));
+    EXPECT_STREQ(plugin->lastFileError(), "No file chosen");
 }
 
 TEST_F(BankFiles, BareNameWithoutConfigurationFile) {
@@ -333,6 +372,7 @@ TEST_F(BankFiles, BareNameWithoutConfigurationFile) {
         } else {
             // Loads fail at once, even though the file lies in the installation folder.
             EXPECT_FALSE(op.call(buffer.data())) << op.what;
+            EXPECT_STREQ(plugin->lastFileError(), "No folder known for p.vxp: choose it by its full path");
             EXPECT_TRUE(state() == before) << op.what;
         }
         EXPECT_EQ(rememberedFolder(), install_.path()) << op.what;
@@ -363,6 +403,8 @@ TEST(LastFolder, ReadsTheTextUpToTheFirstNul) {
     }
     std::string folder;
     EXPECT_FALSE(readLastFolder(dir.file("absent.cfg"), folder));
+    writeFile(path, "/banks" + std::string(64 * 1024, '\0'));  // larger than such a file may be
+    EXPECT_FALSE(readLastFolder(path, folder));
 }
 
 TEST_F(BankFiles, DefaultBankAtStartUp) {

@@ -1,11 +1,20 @@
-// Small helpers for the bank and patch file tests: whole-file I/O and hand-made file texts.
+// Small helpers for the bank and patch file tests: whole-file I/O, hand-made file texts and
+// FIFOs that must not block a reader.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/ScratchBank.h"
@@ -35,6 +44,31 @@ inline std::string readFile(const std::string& path) {
 inline void writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
+}
+
+inline bool makeFifo(const std::string& path) {
+    return ::mkfifo(path.c_str(), 0644) == 0;
+}
+
+// Runs operation on a thread of its own and answers whether it returned within five seconds.
+// One that is stuck opening or reading the FIFO at fifo is then released by a writer that
+// opens and closes it, so that the failing test still ends.
+inline bool returnsWithoutWaiting(const std::string& fifo, const std::function<void()>& operation) {
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread worker([&] {
+        operation();
+        done.set_value();
+    });
+    const bool inTime = finished.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    while (finished.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    worker.join();
+    return inTime;
 }
 
 // Lines of a text whose lines all end with CR LF; a line end without CR, or a last line
