@@ -1,9 +1,8 @@
 #include "gui/GuiEditor.h"
 
-#include <X11/Xlib.h>
-
 #include "gui/Frame.h"
 #include "gui/ParamDisplay.h"
+#include "gui/XConnection.h"
 
 AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {}
 
@@ -21,9 +20,7 @@ bool AEffGUIEditor::open(void* ptr) {
     if (!ptr) return false;
     // The frame opens its own connection; this one only proves that one can be opened, so that
     // a missing display fails here, before anything changed.
-    Display* probe = XOpenDisplay(nullptr);
-    if (!probe) return false;
-    XCloseDisplay(probe);
+    if (!XConnection().isOpen()) return false;
     if (isOpen()) close();
     systemWindow = ptr;
     postUpdate();
