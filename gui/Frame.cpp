@@ -11,6 +11,7 @@
 
 #include "gui/Bitmap.h"
 #include "gui/DrawContext.h"
+#include "gui/GuiEditor.h"
 #include "gui/XConnection.h"
 
 namespace {
@@ -310,6 +311,7 @@ CColor CFrame::getBackBufferPixel(int x, int y) const {
 }
 
 void CFrame::mouseDown(CDrawContext* target, const CPoint& where, long buttons) {
+    if (editor) editor->onUserInput();  // first: it may add or remove views
     CView* view = getViewAt(where);
     if (focusView && focusView != view) {
         CView* losing = focusView;
@@ -331,11 +333,13 @@ void CFrame::mouseUp(CDrawContext* target, const CPoint& where, long buttons) {
 }
 
 bool CFrame::onWheel(CDrawContext* target, const CPoint& where, float distance, long buttons) {
+    if (editor) editor->onUserInput();
     CView* view = getViewAt(where);
     return view && view->onWheel(target, where, distance, buttons);
 }
 
 bool CFrame::onKeyDown(int character, int virtualKey, long modifiers) {
+    if (editor) editor->onUserInput();
     return focusView && focusView->onKeyDown(character, virtualKey, modifiers);
 }
 

@@ -78,6 +78,7 @@ public:
     void draw(CDrawContext* context) override;
     // Dispatch to the views: a press goes to the view under the pointer, which then gets the
     // moves and the release of that press; a press elsewhere takes the focus from the focus view.
+    // Presses, wheel turns and keys are told to the editor (onUserInput) before any view.
     void mouseDown(CDrawContext* context, const CPoint& where, long buttons) override;
     void mouseMoved(CDrawContext* context, const CPoint& where, long buttons) override;
     void mouseUp(CDrawContext* context, const CPoint& where, long buttons) override;

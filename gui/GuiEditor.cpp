@@ -44,6 +44,7 @@ void AEffGUIEditor::idle() {
 void AEffGUIEditor::setParameter(VstInt32, float) {}
 void AEffGUIEditor::beginEdit(VstInt32) {}
 void AEffGUIEditor::endEdit(VstInt32) {}
+void AEffGUIEditor::onUserInput() {}
 
 static CTextEdit* editingField(CFrame* frame) {
     if (!frame) return nullptr;
@@ -62,6 +63,7 @@ static long kitModifiers(float hostModifiers) {
 }
 
 bool AEffGUIEditor::onKeyDown(VstInt32 character, VstIntPtr virtualKey, float modifiers) {
+    if (frame) onUserInput();
     CTextEdit* field = editingField(frame);
     return field && field->onKeyDown(character, static_cast<int>(virtualKey), kitModifiers(modifiers));
 }

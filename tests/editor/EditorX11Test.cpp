@@ -45,20 +45,6 @@ protected:
             }
         return pixels;
     }
-    // What the X server shows in a frame's window inside area (frame coordinates), once the
-    // frame's own connection has been answered.
-    std::vector<unsigned long> onScreen(CFrame* frame, const CRect& area) {
-        XSync(frame->getDisplay(), False);
-        XImage* image = XGetImage(display, frame->getWindow(), area.left, area.top,
-                                  static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()), AllPlanes,
-                                  ZPixmap);
-        std::vector<unsigned long> pixels;
-        if (!image) return pixels;
-        for (int y = 0; y < area.height(); ++y)
-            for (int x = 0; x < area.width(); ++x) pixels.push_back(XGetPixel(image, x, y) & 0xffffff);
-        XDestroyImage(image);
-        return pixels;
-    }
     std::vector<unsigned long> inBackBuffer(CFrame* frame, const CRect& area) {
         std::vector<unsigned long> pixels;
         for (int y = area.top; y < area.bottom; ++y)
