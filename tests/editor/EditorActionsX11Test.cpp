@@ -250,17 +250,19 @@ TEST_F(EditorActionsX11Test, AFailedFileOperationShowsANoticeUntilTheNextAction)
     const struct {
         const char* name;
         CPoint button;
+        VstInt32 tag;
         std::string choice;  // empty: the user cancels
         const char* notice;  // null: none
         Then then;
     } cases[] = {
-        {"a load of a file that is no bank", kBankLoad, files_.file("notes.txt"), "Could not load the bank", Then::Click},
-        {"a load of a missing patch", kPatchLoad, files_.file("missing.vxb"), "Could not load the patch", Then::Key},
-        {"a save into a missing folder", kPatchSave, files_.file("no folder/p.vxb"), "Could not save the patch",
+        {"a load of a file that is no bank", kBankLoad, 69, files_.file("notes.txt"), "Could not load the bank",
+         Then::Click},
+        {"a load of a missing patch", kPatchLoad, 67, files_.file("missing.vxb"), "Could not load the patch", Then::Key},
+        {"a save into a missing folder", kPatchSave, 68, files_.file("no folder/p.vxb"), "Could not save the patch",
          Then::CancelledLoad},
-        {"a bank save that works", kBankSave, saved, nullptr, Then::Click},
-        {"a load that works", kBankLoad, saved, nullptr, Then::Click},
-        {"a cancelled load", kBankLoad, "", nullptr, Then::Click},
+        {"a bank save that works", kBankSave, 70, saved, nullptr, Then::Click},
+        {"a load that works", kBankLoad, 69, saved, nullptr, Then::Click},
+        {"a cancelled load", kBankLoad, 69, "", nullptr, Then::Click},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,7 +270,9 @@ TEST_F(EditorActionsX11Test, AFailedFileOperationShowsANoticeUntilTheNextAction)
             ::unsetenv("VNX_FS_CHOICE");
         else
             ::setenv("VNX_FS_CHOICE", c.choice.c_str(), 1);
+        host.calls.clear();
         click(c.button);
+        ASSERT_TRUE(idleUntil([&] { return automated(c.tag).size() == 2; }));  // pressed and released
         if (!c.notice) {
             EXPECT_EQ(editor().notice(), nullptr);
             EXPECT_TRUE(idleUntil([&] { return onScreen(editor().getFrame(), kNoticeRect) == header; }));
@@ -288,16 +292,16 @@ TEST_F(EditorActionsX11Test, AFailedFileOperationShowsANoticeUntilTheNextAction)
         switch (c.then) {
         case Then::Click: click(kNoControl); break;
         case Then::Key:
-            moveTo(kNoControl);
+            // The keyboard focus, as a window manager gives it to the window clicked last.
+            XSetInputFocus(display, editor().getFrame()->getWindow(), RevertToPointerRoot, CurrentTime);
             key(XK_a);
-            settle();
             break;
         case Then::CancelledLoad:
             ::unsetenv("VNX_FS_CHOICE");
             plugin->setParameter(69, 1.0f);  // as the host's automation of the button
             break;
         }
-        EXPECT_EQ(editor().notice(), nullptr);
+        EXPECT_TRUE(idleUntil([&] { return editor().notice() == nullptr; }));
         EXPECT_TRUE(idleUntil([&] { return onScreen(editor().getFrame(), kNoticeRect) == header; }));
     }
 }
