@@ -9,8 +9,6 @@
 
 namespace vnx {
 
-constexpr int kWaveSets = 4;
-
 // trunc(shape × 3.1) limited to 0..3: below 1/3.1 the sine, from 1/3.1 the pulse, from 2/3.1 the
 // saw, from 3/3.1 the square. A value out of range selects the nearer end, NaN the sine.
 inline int waveSetOf(float shape) {
