@@ -1,5 +1,6 @@
 #include "editor/EditorControls.h"
 
+#include "common/WaveSet.h"
 #include "editor/SynthEditor.h"
 
 namespace vnx {
@@ -16,6 +17,8 @@ WaveformSwitch::WaveformSwitch(const CRect& size, SynthEditor* editor, long tag,
                                const CPoint& offset)
     : CHorizontalSwitch(size, listenerOf(editor), tag, kPositions, frameHeight(bitmap, kPositions), kPositions, bitmap,
                         offset) {}
+
+int WaveformSwitch::getFrameIndex() const { return waveSetOf(getValue()); }
 
 ActionButton::ActionButton(const CRect& size, SynthEditor* editor, long tag, CBitmap* bitmap)
     : CKickButton(size, listenerOf(editor), tag, frameHeight(bitmap, 2), bitmap, CPoint(0, 0)) {}

@@ -170,6 +170,17 @@ constexpr std::array<ControlLayout, 95> kControlLayout = {{
     action(92, {637, 134, 695, 145}, 249, 11),          // 95 xPOPUL8
 }};
 
+// Where the notice of a failed file operation shows: a strip of the header between the
+// subtitle and "VST 2 INSTRUMENT", over printed background only.
+constexpr CRect kNoticeRect{302, 11, 626, 29};
+
+constexpr bool coversNoControl(const CRect& rect) {
+    for (const ControlLayout& layout : kControlLayout)
+        if (!rect.intersection(layout.rect).isEmpty()) return false;
+    return true;
+}
+static_assert(coversNoControl(kNoticeRect), "the notice must leave every control visible");
+
 // The position in kControlBitmaps of the instance a control uses, or -1.
 constexpr int bitmapSlot(int id, int copy) {
     for (int i = 0; i < static_cast<int>(kControlBitmaps.size()); ++i)

@@ -17,6 +17,10 @@ namespace vnx {
 namespace {
 
 constexpr CColor kDisplayTextColor(148, 148, 148);
+// The notice of a failed file operation: light text on dark red, to stand out from the panel.
+constexpr CColor kNoticeTextColor(255, 236, 208);
+constexpr CColor kNoticeBackColor(120, 28, 24);
+constexpr CColor kNoticeFrameColor(232, 120, 64);
 
 // Makes the compiled-in artwork known to the kit, once per process; no X server involved.
 void registerArtwork() {
@@ -190,6 +194,7 @@ void SynthEditor::close() {
 void SynthEditor::tearDown() {
     live_.store(false);
     while (hookUsers_.load() != 0) std::this_thread::yield();
+    dismissNotice();
     namePending_.store(false);
     convertersPending_.store(false);
     pendingActions_.store(0);
@@ -333,17 +338,45 @@ void SynthEditor::renameProgram() {
 }
 
 void SynthEditor::fileAction(int index) {
+    dismissNotice();
     const bool open = index == 67 || index == 69;
     const bool patch = index == 67 || index == 68;
     char path[kSelectedPathSize] = {};
-    if (!selectFile(open, patch, path) || path[0] == '\0') return;
+    if (!selectFile(open, patch, path) || path[0] == '\0') return;  // cancelled: no failure
+    bool done = false;
     switch (index) {
-    case 67: plugin_->loadPatch(path); break;
-    case 68: plugin_->savePatch(path); break;
-    case 69: plugin_->loadBank(path); break;
-    default: plugin_->saveBank(path); break;
+    case 67: done = plugin_->loadPatch(path); break;
+    case 68: done = plugin_->savePatch(path); break;
+    case 69: done = plugin_->loadBank(path); break;
+    default: done = plugin_->saveBank(path); break;
     }
+    if (done) return;
+    std::string text = open ? "Could not load the " : "Could not save the ";
+    text += patch ? "patch" : "bank";
+    if (const char* reason = plugin_->lastFileError(); reason && *reason) text += std::string(": ") + reason;
+    showNotice(text);
 }
+
+void SynthEditor::showNotice(const std::string& text) {
+    dismissNotice();
+    if (!frame) return;
+    notice_ = new CTextLabel(kNoticeRect, text.c_str());
+    notice_->setFont(kNormalFontSmall);
+    notice_->setFontColor(kNoticeTextColor);
+    notice_->setBackColor(kNoticeBackColor);
+    notice_->setFrameColor(kNoticeFrameColor);
+    notice_->setHoriAlign(kCenterText);
+    frame->addView(notice_);
+}
+
+void SynthEditor::dismissNotice() {
+    if (!notice_) return;
+    if (frame) frame->removeView(notice_, false);  // the frame then redraws what was under it
+    delete notice_;
+    notice_ = nullptr;
+}
+
+void SynthEditor::onUserInput() { dismissNotice(); }
 
 void SynthEditor::valueChanged(CDrawContext* context, CControl* control) {
     const long tag = control->getTag();

@@ -9,11 +9,15 @@
 // (indices 65 to 92: patch stepping, file buttons, renaming, patch evolution) run only on the
 // thread that opened the window; one that arrives on another thread is carried out by the next
 // idle(), so that no file dialog or file operation ever runs on the audio thread.
+//
+// A file button whose operation fails puts a notice with the reason over the panel's header
+// (kNoticeRect), which stays until the next click, wheel turn, key or file operation.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <thread>
 
 #include "editor/EditorLayout.h"
@@ -47,6 +51,8 @@ public:
     void setParameter(VstInt32 index, float value) override;
     // A control moved by the user: its tag and value go to setParameterAutomated.
     void valueChanged(CDrawContext* context, CControl* control) override;
+    // Any click, wheel turn or key takes the notice of a failed file operation away.
+    void onUserInput() override;
 
     // Builds the complete panel on a frame without a window, drawn into its back buffer only
     // (pictures, tests). close() takes it down like a real window.
@@ -58,6 +64,8 @@ public:
     // A loaded control bitmap by its position in kControlBitmaps, or null.
     CBitmap* controlBitmap(int slot) const { return bitmaps_[static_cast<size_t>(slot)]; }
     CBitmap* backgroundBitmap() const { return background_; }
+    // The notice of the last failed file operation while it shows, or null.
+    CTextLabel* notice() const { return notice_; }
 
 private:
     void build(void* parent);
@@ -73,11 +81,15 @@ private:
     void stepPatch(bool next);
     void renameProgram();
     void fileAction(int index);
+    // GUI thread, while the panel is up.
+    void showNotice(const std::string& text);
+    void dismissNotice();
 
     SynthPlugin* plugin_;
     CBitmap* background_ = nullptr;
     std::array<CBitmap*, kControlBitmaps.size()> bitmaps_{};
     std::array<CControl*, kControlLayout.size()> controls_{};
+    CTextLabel* notice_ = nullptr;  // on the frame while it shows; GUI thread only
     // Rows bound to each parameter index (a control and possibly its display), -1 for none.
     std::array<std::array<int, 2>, 64> boundRows_{};
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/Numeric.h"
+#include "common/WaveSet.h"
 
 namespace vnx {
 
@@ -21,7 +22,7 @@ void Oscillator::setup(const WaveBank& bank, int note, const OscillatorParams& p
     volume = finiteOrZero(params.volume) * 0.75f;
     sampleScale = volume / 32767.0f;
     const float key = std::clamp(static_cast<float>(note) + coarse, 0.0f, 127.0f);
-    const int waveSet = static_cast<int>(std::clamp(std::trunc(clampFinite(params.shape, -1.0f, 2.0f) * 3.1f), 0.0f, 3.0f));
+    const int waveSet = waveSetOf(params.shape);
     int sampleIndex = 0;
     int root = kSineRoot;
     if (waveSet > 0) {

@@ -38,8 +38,9 @@ private:
 };
 
 // maxPositions zones of equal width side by side in the rectangle; pressing or dragging over
-// zone n sets the value n / (maxPositions - 1). The frame shown is value * (subPixmaps - 1),
-// rounded. Ctrl with the left button restores the default value.
+// zone n sets the value n / (maxPositions - 1). The frame shown is getFrameIndex(): value *
+// (subPixmaps - 1), rounded, unless a subclass pictures its values otherwise. Ctrl with the left
+// button restores the default value.
 class CHorizontalSwitch : public CControl {
 public:
     CHorizontalSwitch(const CRect& size, CControlListener* listener, long tag, int subPixmaps, int heightOfOneImage,
@@ -48,7 +49,7 @@ public:
     // The zone under frame x coordinate x, clamped to 0..maxPositions - 1.
     int positionAt(int x) const;
     float valueOfPosition(int position) const;
-    int getFrameIndex() const { return frameIndexFor(subPixmaps); }
+    virtual int getFrameIndex() const { return frameIndexFor(subPixmaps); }
 
     void draw(CDrawContext* context) override;
     void mouseDown(CDrawContext* context, const CPoint& where, long buttons) override;

@@ -11,37 +11,10 @@
 
 #include "gui/Bitmap.h"
 #include "gui/DrawContext.h"
+#include "gui/GuiEditor.h"
+#include "gui/XConnection.h"
 
 namespace {
-
-// Xlib reports protocol errors through one process-wide handler whose default ends the
-// process, the host with it. Requests that may fail for reasons outside our control (a
-// parent window the host has already destroyed) run inside an ErrorTrap, which records the
-// error instead and restores the previous handler afterwards.
-thread_local bool trappedError = false;
-
-int recordError(Display*, XErrorEvent*) {
-    trappedError = true;
-    return 0;
-}
-
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display* display) : display(display) {
-        trappedError = false;
-        previous = XSetErrorHandler(recordError);
-    }
-    ~ErrorTrap() { XSetErrorHandler(previous); }
-    // Waits for the server to answer everything sent so far, then tells whether any failed.
-    bool failed() {
-        XSync(display, False);
-        return trappedError;
-    }
-
-private:
-    Display* display;
-    int (*previous)(Display*, XErrorEvent*);
-};
 
 long modifiersOf(unsigned int state) {
     long flags = 0;
@@ -96,32 +69,41 @@ CFrame::~CFrame() {
     cairo_surface_destroy(backBuffer);
 }
 
+_XDisplay* CFrame::getDisplay() const { return connection ? connection->display() : nullptr; }
+
 bool CFrame::openWindow() {
-    display = XOpenDisplay(nullptr);
-    if (!display) return false;
+    connection = new XConnection;
+    if (!connection->isOpen()) return false;
+    Display* display = connection->display();
+    const unsigned errorsBefore = connection->errorCount();
     const auto parentWindow = static_cast<Window>(reinterpret_cast<std::uintptr_t>(parent));
+    window = XCreateSimpleWindow(display, parentWindow, size.left, size.top,
+                                 static_cast<unsigned>(std::max(size.width(), 1)),
+                                 static_cast<unsigned>(std::max(size.height(), 1)), 0, 0, 0);
+    connection->watch(window);
+    // StructureNotify: the server says when the window is destroyed along with the parent.
+    XSelectInput(display, window,
+                 ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                     KeyReleaseMask | StructureNotifyMask);
+    XMapWindow(display, window);
     XWindowAttributes attributes;
-    {
-        ErrorTrap trap(display);
-        window = XCreateSimpleWindow(display, parentWindow, size.left, size.top,
-                                     static_cast<unsigned>(std::max(size.width(), 1)),
-                                     static_cast<unsigned>(std::max(size.height(), 1)), 0, 0, 0);
-        if (trap.failed()) {
-            window = 0;  // the server never made it: nothing to destroy
-            return false;
-        }
-        XSelectInput(display, window,
-                     ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                         KeyReleaseMask);
-        XMapWindow(display, window);
-        XGetWindowAttributes(display, window, &attributes);
-        if (trap.failed()) return false;
+    if (!XGetWindowAttributes(display, window, &attributes) || connection->sync() != errorsBefore) {
+        window = 0;  // a parent that does not exist (any more): nothing of ours to destroy
+        return false;
     }
     windowSurface = cairo_xlib_surface_create(display, window, attributes.visual, size.width(), size.height());
     if (cairo_surface_status(windowSurface) != CAIRO_STATUS_SUCCESS) return false;
     setDirty();
     damaged = bounds();
     return true;
+}
+
+void CFrame::dropWindow() {
+    if (windowSurface) {
+        cairo_surface_destroy(windowSurface);
+        windowSurface = nullptr;
+    }
+    window = 0;
 }
 
 void CFrame::close() {
@@ -133,27 +115,22 @@ void CFrame::close() {
         cairo_surface_destroy(windowSurface);
         windowSurface = nullptr;
     }
-    if (display) {
-        if (window) {
-            // The host may already have destroyed the parent, and our window with it.
-            ErrorTrap trap(display);
-            XDestroyWindow(display, window);
-            trap.failed();
-        }
-        XCloseDisplay(display);
-    }
+    if (connection && window && !connection->watchedWindowGone()) XDestroyWindow(connection->display(), window);
     window = 0;
-    display = nullptr;
+    delete connection;  // closing answers what is still outstanding; errors stay with it
+    connection = nullptr;
 }
 
 void CFrame::idle() {
-    if (display) {
+    if (connection) {
+        Display* display = connection->display();
         // XPending reads what has arrived without waiting; nothing here ever blocks.
-        while (display && XPending(display) > 0) {
+        while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
             handleEvent(event);
         }
+        if (window && connection->watchedWindowGone()) dropWindow();
     }
     redraw();
     if (!damaged.isEmpty()) {
@@ -187,6 +164,7 @@ void CFrame::handleEvent(XEvent& event) {
     }
     case MotionNotify: {
         // Only the latest of a run of queued moves matters.
+        Display* display = connection->display();
         XEvent next;
         while (XEventsQueued(display, QueuedAlready) > 0) {
             XPeekEvent(display, &next);
@@ -210,6 +188,9 @@ void CFrame::handleEvent(XEvent& event) {
             onKeyUp(character, virtualKey, modifiers);
         break;
     }
+    case DestroyNotify:
+        if (event.xdestroywindow.window == window) dropWindow();
+        break;
     default: break;
     }
 }
@@ -222,7 +203,7 @@ void CFrame::copyToWindow(const CRect& area) {
     cairo_fill(cr);
     cairo_destroy(cr);
     cairo_surface_flush(windowSurface);
-    XFlush(display);
+    XFlush(connection->display());
 }
 
 void CFrame::redraw() {
@@ -312,14 +293,12 @@ void CFrame::setBackground(CBitmap* bitmap) {
 
 void CFrame::setFocusView(CView* view) {
     focusView = view;
-    if (!view || !display || !window) return;
+    if (!view || !connection || !window) return;
     // Ask for the keyboard so that typing reaches the field; only a viewable window may have it.
+    Display* display = connection->display();
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
-        ErrorTrap trap(display);
+    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        trap.failed();
-    }
 }
 
 CColor CFrame::getBackBufferPixel(int x, int y) const {
@@ -332,6 +311,7 @@ CColor CFrame::getBackBufferPixel(int x, int y) const {
 }
 
 void CFrame::mouseDown(CDrawContext* target, const CPoint& where, long buttons) {
+    if (editor) editor->onUserInput();  // first: it may add or remove views
     CView* view = getViewAt(where);
     if (focusView && focusView != view) {
         CView* losing = focusView;
@@ -353,11 +333,13 @@ void CFrame::mouseUp(CDrawContext* target, const CPoint& where, long buttons) {
 }
 
 bool CFrame::onWheel(CDrawContext* target, const CPoint& where, float distance, long buttons) {
+    if (editor) editor->onUserInput();
     CView* view = getViewAt(where);
     return view && view->onWheel(target, where, distance, buttons);
 }
 
 bool CFrame::onKeyDown(int character, int virtualKey, long modifiers) {
+    if (editor) editor->onUserInput();
     return focusView && focusView->onKeyDown(character, virtualKey, modifiers);
 }
 

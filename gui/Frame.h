@@ -1,11 +1,18 @@
 // The root view of an editor: a child window of the host's parent window, its own X display
 // connection, the views on it and a back buffer they are drawn into. GUI thread only.
+//
+// The host may destroy the parent, and the window with it, while the frame is open. The frame
+// learns it from the server (the window's DestroyNotify, or an error naming the window) at its
+// next idle, lets go of everything tied to the window and never names it in a request again;
+// from then on it is a frame without window until it is deleted. Errors of the frame's own
+// connection never reach Xlib's error handler (see gui/XConnection.h).
 #pragma once
 
 #include <vector>
 
 #include "gui/View.h"
 
+class XConnection;
 struct _XDisplay;
 typedef struct _cairo_surface cairo_surface_t;
 union _XEvent;
@@ -24,6 +31,8 @@ public:
     // Closes the window and deletes the views still added.
     ~CFrame() override;
 
+    // Whether the frame has its window: false without one, after close() and once the window
+    // was found destroyed by someone else.
     bool isOpen() const { return window != 0; }
     // Destroys the window and closes the display; the views stay. Safe to call twice.
     void close();
@@ -58,7 +67,9 @@ public:
     AEffGUIEditor* getEditor() const { return editor; }
     CDrawContext* getDrawContext() const { return context; }
     void* getSystemWindow() const { return parent; }
-    _XDisplay* getDisplay() const { return display; }
+    _XDisplay* getDisplay() const;
+    // The frame's own connection (its error count), or null for a frame made without a window.
+    const XConnection* getConnection() const { return connection; }
     unsigned long getWindow() const { return window; }
     // A pixel of the back buffer (frame coordinates); black outside.
     CColor getBackBufferPixel(int x, int y) const;
@@ -67,6 +78,7 @@ public:
     void draw(CDrawContext* context) override;
     // Dispatch to the views: a press goes to the view under the pointer, which then gets the
     // moves and the release of that press; a press elsewhere takes the focus from the focus view.
+    // Presses, wheel turns and keys are told to the editor (onUserInput) before any view.
     void mouseDown(CDrawContext* context, const CPoint& where, long buttons) override;
     void mouseMoved(CDrawContext* context, const CPoint& where, long buttons) override;
     void mouseUp(CDrawContext* context, const CPoint& where, long buttons) override;
@@ -76,6 +88,8 @@ public:
 
 private:
     bool openWindow();
+    // The window is gone: releases the drawing surface and forgets the window.
+    void dropWindow();
     void handleEvent(_XEvent& event);
     void copyToWindow(const CRect& area);
     CRect bounds() const { return CRect(0, 0, size.width(), size.height()); }
@@ -91,7 +105,7 @@ private:
     CDrawContext* context = nullptr;
     CRect damaged;  // back buffer area not yet copied to the window
 
-    _XDisplay* display = nullptr;
+    XConnection* connection = nullptr;
     unsigned long window = 0;
     cairo_surface_t* windowSurface = nullptr;
 };

@@ -1,9 +1,8 @@
 #include "gui/GuiEditor.h"
 
-#include <X11/Xlib.h>
-
 #include "gui/Frame.h"
 #include "gui/ParamDisplay.h"
+#include "gui/XConnection.h"
 
 AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {}
 
@@ -21,9 +20,7 @@ bool AEffGUIEditor::open(void* ptr) {
     if (!ptr) return false;
     // The frame opens its own connection; this one only proves that one can be opened, so that
     // a missing display fails here, before anything changed.
-    Display* probe = XOpenDisplay(nullptr);
-    if (!probe) return false;
-    XCloseDisplay(probe);
+    if (!XConnection().isOpen()) return false;
     if (isOpen()) close();
     systemWindow = ptr;
     postUpdate();
@@ -47,6 +44,7 @@ void AEffGUIEditor::idle() {
 void AEffGUIEditor::setParameter(VstInt32, float) {}
 void AEffGUIEditor::beginEdit(VstInt32) {}
 void AEffGUIEditor::endEdit(VstInt32) {}
+void AEffGUIEditor::onUserInput() {}
 
 static CTextEdit* editingField(CFrame* frame) {
     if (!frame) return nullptr;
@@ -65,6 +63,7 @@ static long kitModifiers(float hostModifiers) {
 }
 
 bool AEffGUIEditor::onKeyDown(VstInt32 character, VstIntPtr virtualKey, float modifiers) {
+    if (frame) onUserInput();
     CTextEdit* field = editingField(frame);
     return field && field->onKeyDown(character, static_cast<int>(virtualKey), kitModifiers(modifiers));
 }

@@ -33,6 +33,10 @@ public:
     // A control's gesture starts or ends (see CControl::beginEdit); empty here.
     virtual void beginEdit(VstInt32 index);
     virtual void endEdit(VstInt32 index);
+    // The user pressed a mouse button, turned the wheel or pressed a key in the editor (in the
+    // frame's window, or a key the host forwarded), before any view handles it. GUI thread;
+    // empty here.
+    virtual void onUserInput();
 
     // Any thread: asks for a redraw at the next idle. Only stores a flag.
     void postUpdate() { updateRequested.store(true, std::memory_order_release); }

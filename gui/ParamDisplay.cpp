@@ -80,17 +80,42 @@ void CParamDisplay::drawBox(CDrawContext* context) {
     }
 }
 
-void CParamDisplay::drawText(CDrawContext* context, const char* text, const CRect& rect) {
+void CParamDisplay::drawText(CDrawContext* context, const char* text, const CRect& rect, CHoriTxtAlign align) {
     if (style & kNoTextStyle) return;
     context->setFont(font);
     context->setFontColor(fontColor);
-    context->drawString(text, rect, horiAlign);
+    context->drawString(text, rect, align);
 }
 
 void CParamDisplay::draw(CDrawContext* context) {
     if (!context || (style & kNoDrawStyle)) return;
     drawBox(context);
-    drawText(context, getDisplayText().c_str(), size);
+    drawText(context, getDisplayText().c_str(), size, horiAlign);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CTextLabel::CTextLabel(const CRect& size, const char* initialText, CBitmap* background, long style)
+    : CParamDisplay(size, background, style) {
+    setText(initialText);
+}
+
+void CTextLabel::setText(const char* newText) {
+    const std::string next = newText ? newText : "";
+    if (next == text) return;
+    text = next;
+    setDirty();
+}
+
+void CTextLabel::draw(CDrawContext* context) {
+    if (!context || (getStyle() & kNoDrawStyle)) return;
+    drawBox(context);
+    context->setFont(getFont());
+    const CRect inner(size.left + 2, size.top, size.right - 2, size.bottom);
+    if (context->getStringWidth(text.c_str()) > inner.width())
+        drawText(context, text.c_str(), inner, kLeftText);
+    else
+        drawText(context, text.c_str(), size, getHoriAlign());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -163,7 +188,7 @@ void CTextEdit::draw(CDrawContext* context) {
     if (!context || (getStyle() & kNoDrawStyle)) return;
     drawBox(context);
     if (!editing) {
-        drawText(context, text.c_str(), size);
+        drawText(context, text.c_str(), size, getHoriAlign());
         return;
     }
     // Editing: the typed text from the left with a caret after it, so that the end stays

@@ -47,9 +47,9 @@ public:
     void draw(CDrawContext* context) override;
 
 protected:
-    // The box without text, then one line of text in the display's font, colour and alignment.
+    // The box without text, then one line of text in the display's font and colour.
     void drawBox(CDrawContext* context);
-    void drawText(CDrawContext* context, const char* text, const CRect& rect);
+    void drawText(CDrawContext* context, const char* text, const CRect& rect, CHoriTxtAlign align);
 
 private:
     StringConvert convert = nullptr;
@@ -61,6 +61,23 @@ private:
     CColor frameColor = kBlackCColor;
     CHoriTxtAlign horiAlign = kCenterText;
     long style;
+};
+
+// A box showing a text of its own instead of a value: a caption or a notice. A text wider than
+// the box is drawn from its left edge, so that its beginning shows. GUI thread only.
+class CTextLabel : public CParamDisplay {
+public:
+    explicit CTextLabel(const CRect& size, const char* text = nullptr, CBitmap* background = nullptr,
+                        long style = 0);
+
+    // Replaces the text; marks the label dirty only if it differs.
+    void setText(const char* text);
+    const std::string& getText() const { return text; }
+
+    void draw(CDrawContext* context) override;
+
+private:
+    std::string text;
 };
 
 // A display of a text instead of a value. A left click starts editing in place: typed

@@ -1,6 +1,6 @@
 // The editor's action buttons in a real window on a private Xvfb server, pressed with XTest:
-// patch stepping, the file buttons through the stand-in selector library, typing a name, and
-// the patch evolution buttons.
+// patch stepping, the file buttons through the stand-in selector library and the notice of a
+// failed file operation, typing a name, and the patch evolution buttons.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -26,7 +27,7 @@ namespace {
 // Button centres in frame coordinates.
 constexpr CPoint kPrevious(421, 104), kNext(555, 104), kPatchLoad(588, 88), kPatchSave(629, 88),
     kBankLoad(588, 106), kBankSave(629, 106), kAdd(538, 139), kPopulate(602, 139), kWidePopulate(666, 139),
-    kGenerator1(435, 158), kGenerator5(575, 158), kNameField(473, 104);
+    kGenerator1(435, 158), kGenerator5(575, 158), kNameField(473, 104), kNoControl(740, 440);
 
 class EditorActionsX11Test : public EditorWindowTest {
 protected:
@@ -237,6 +238,72 @@ TEST_F(EditorActionsX11Test, HostAutomationOfActionsActsOnlyWhileTheWindowIsOpen
     plugin->setParameter(68, 1.0f);
     EXPECT_EQ(plugin->getProgram(), 21);
     EXPECT_TRUE(std::filesystem::exists(target));
+}
+
+TEST_F(EditorActionsX11Test, AFailedFileOperationShowsANoticeUntilTheNextAction) {
+    std::ofstream(files_.file("notes.txt")) << "Not a bank at all\n";
+    const std::string saved = files_.file("saved.vxb");
+    openEditor();
+    const std::vector<unsigned long> header = onScreen(editor().getFrame(), kNoticeRect);
+    const std::vector<unsigned long> panel = onScreen(editor().getFrame(), CRect(0, 0, 769, 462));
+    enum class Then { Click, Key, CancelledLoad };
+    const struct {
+        const char* name;
+        CPoint button;
+        VstInt32 tag;
+        std::string choice;  // empty: the user cancels
+        const char* notice;  // null: none
+        Then then;
+    } cases[] = {
+        {"a load of a file that is no bank", kBankLoad, 69, files_.file("notes.txt"), "Could not load the bank",
+         Then::Click},
+        {"a load of a missing patch", kPatchLoad, 67, files_.file("missing.vxb"), "Could not load the patch", Then::Key},
+        {"a save into a missing folder", kPatchSave, 68, files_.file("no folder/p.vxb"), "Could not save the patch",
+         Then::CancelledLoad},
+        {"a bank save that works", kBankSave, 70, saved, nullptr, Then::Click},
+        {"a load that works", kBankLoad, 69, saved, nullptr, Then::Click},
+        {"a cancelled load", kBankLoad, 69, "", nullptr, Then::Click},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.choice.empty())
+            ::unsetenv("VNX_FS_CHOICE");
+        else
+            ::setenv("VNX_FS_CHOICE", c.choice.c_str(), 1);
+        host.calls.clear();
+        click(c.button);
+        ASSERT_TRUE(idleUntil([&] { return automated(c.tag).size() == 2; }));  // pressed and released
+        if (!c.notice) {
+            EXPECT_EQ(editor().notice(), nullptr);
+            EXPECT_TRUE(idleUntil([&] { return onScreen(editor().getFrame(), kNoticeRect) == header; }));
+            continue;
+        }
+        ASSERT_NE(editor().notice(), nullptr);
+        const std::string reason = plugin->lastFileError();
+        EXPECT_EQ(editor().notice()->getText(), reason.empty() ? c.notice : c.notice + (": " + reason));
+        EXPECT_TRUE(idleUntil([&] { return onScreen(editor().getFrame(), kNoticeRect) != header; }));
+        // Only the header strip changed: every control is still in sight.
+        const std::vector<unsigned long> now = onScreen(editor().getFrame(), CRect(0, 0, 769, 462));
+        for (int y = 0; y < 462; ++y)
+            for (int x = 0; x < 769; ++x)
+                if (now[static_cast<size_t>(y * 769 + x)] != panel[static_cast<size_t>(y * 769 + x)] &&
+                    !kNoticeRect.pointInside(CPoint(x, y)))
+                    ADD_FAILURE() << "pixel " << x << ", " << y << " changed";
+        switch (c.then) {
+        case Then::Click: click(kNoControl); break;
+        case Then::Key:
+            // The keyboard focus, as a window manager gives it to the window clicked last.
+            XSetInputFocus(display, editor().getFrame()->getWindow(), RevertToPointerRoot, CurrentTime);
+            key(XK_a);
+            break;
+        case Then::CancelledLoad:
+            ::unsetenv("VNX_FS_CHOICE");
+            plugin->setParameter(69, 1.0f);  // as the host's automation of the button
+            break;
+        }
+        EXPECT_TRUE(idleUntil([&] { return editor().notice() == nullptr; }));
+        EXPECT_TRUE(idleUntil([&] { return onScreen(editor().getFrame(), kNoticeRect) == header; }));
+    }
 }
 
 }  // namespace

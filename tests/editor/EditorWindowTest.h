@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
@@ -66,6 +67,20 @@ protected:
     void moveTo(int x, int y) { XTestFakeMotionEvent(display, 0, kParentX + x, kParentY + y, CurrentTime); }
     void moveTo(const CPoint& p) { moveTo(p.x, p.y); }
     void button(bool press) { XTestFakeButtonEvent(display, 1, press ? True : False, CurrentTime); }
+    // What the X server shows in a frame's window inside area (frame coordinates), once the
+    // frame's own connection has been answered.
+    std::vector<unsigned long> onScreen(CFrame* frame, const CRect& area) {
+        XSync(frame->getDisplay(), False);
+        XImage* image = XGetImage(display, frame->getWindow(), area.left, area.top,
+                                  static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()), AllPlanes,
+                                  ZPixmap);
+        std::vector<unsigned long> pixels;
+        if (!image) return pixels;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) pixels.push_back(XGetPixel(image, x, y) & 0xffffff);
+        XDestroyImage(image);
+        return pixels;
+    }
     // The values the plug-in sent the host as automation of a parameter.
     std::vector<float> automated(VstInt32 index) {
         std::vector<float> values;

@@ -1,6 +1,7 @@
 // The editor in a real window on a private Xvfb server that the suite starts (and stops)
-// itself: repeated open/close cycles, and clicks and drags synthesized with XTest reaching the
-// plug-in's parameters and the host.
+// itself: repeated open/close cycles, clicks and drags synthesized with XTest reaching the
+// plug-in's parameters and the host, and a host that destroys the editor's parent window or
+// opens, idles and closes in unusual orders.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -16,8 +17,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "editor/SynthEditor.h"
 #include "editor/ValueConverters.h"
 #include "tests/editor/EditorWindowTest.h"
+#include "tests/gui/HostErrorHandler.h"
 
 namespace vnx::test {
 namespace {
@@ -40,20 +43,6 @@ protected:
                 const CColor c = frame->getBackBufferPixel(x, y);
                 pixels.push_back(static_cast<unsigned>(c.red << 16 | c.green << 8 | c.blue));
             }
-        return pixels;
-    }
-    // What the X server shows in a frame's window inside area (frame coordinates), once the
-    // frame's own connection has been answered.
-    std::vector<unsigned long> onScreen(CFrame* frame, const CRect& area) {
-        XSync(frame->getDisplay(), False);
-        XImage* image = XGetImage(display, frame->getWindow(), area.left, area.top,
-                                  static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()), AllPlanes,
-                                  ZPixmap);
-        std::vector<unsigned long> pixels;
-        if (!image) return pixels;
-        for (int y = 0; y < area.height(); ++y)
-            for (int x = 0; x < area.width(); ++x) pixels.push_back(XGetPixel(image, x, y) & 0xffffff);
-        XDestroyImage(image);
         return pixels;
     }
     std::vector<unsigned long> inBackBuffer(CFrame* frame, const CRect& area) {
@@ -73,6 +62,26 @@ protected:
         button(false);
         if (withControl) XTestFakeKeyEvent(display, control, False, CurrentTime);
         XSync(display, False);
+    }
+    // Another top-level window as a host's parent.
+    Window newParent(int x = kParentX, int y = kParentY) {
+        const Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, 769, 462, 0, 0, 0);
+        XMapWindow(display, w);
+        XSync(display, False);
+        return w;
+    }
+    static void* asParent(Window w) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(w)); }
+    // A request of the host's own that fails (no such window), answered before this returns.
+    void hostError() {
+        XMapWindow(display, 0x3FFFFF1);
+        XSync(display, False);
+    }
+    // The window shows exactly what the editor drew.
+    void expectOnScreen() {
+        CFrame* frame = editor().getFrame();
+        ASSERT_TRUE(frame && frame->isOpen());
+        const CRect whole(0, 0, 769, 462);
+        ASSERT_TRUE(idleUntil([&] { return onScreen(frame, whole) == inBackBuffer(frame, whole); }));
     }
 };
 
@@ -253,6 +262,101 @@ TEST_F(EditorX11Test, AChangeIsOnScreenAfterTheNextIdleAtHostIdleRates) {
             EXPECT_NE(after, before);
             EXPECT_EQ(after, inBackBuffer(editor().getFrame(), cutOff));
         }
+    }
+}
+
+TEST_F(EditorX11Test, AParentDestroyedBeforeCloseEndsNothingAndASecondOpenWorks) {
+    // With Xlib's default handler an error of the editor's would end this test program.
+    for (const bool hostHandler : {true, false}) {
+        SCOPED_TRACE(hostHandler ? "the host's own error handler" : "Xlib's default error handler");
+        std::optional<HostErrorHandler> handler;
+        if (hostHandler) handler.emplace();
+        const Window doomed = newParent();
+        ASSERT_EQ(dispatch(effEditOpen, 0, 0, asParent(doomed)), 1);
+        for (int i = 0; i < 5; ++i) dispatch(effEditIdle);
+        XDestroyWindow(display, doomed);  // takes the editor's window with it
+        XSync(display, False);
+        // The host idles on for a while, and values keep changing, before it closes.
+        for (int i = 0; i < 10; ++i) {
+            plugin->setParameter(46, i % 2 ? 0.2f : 0.8f);
+            plugin->setParameter(0, i % 2 ? 0.0f : 1.0f);
+            dispatch(effEditIdle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_FALSE(editor().getFrame()->isOpen());  // it knows its window is gone
+        dispatch(effEditClose);
+        EXPECT_FALSE(editor().hasFrame());
+
+        openEditor();
+        plugin->setParameter(46, 0.5f);
+        expectOnScreen();
+        dispatch(effEditClose);
+        if (handler) {
+            hostError();
+            ASSERT_EQ(handler->all().size(), 1u);
+            EXPECT_EQ(handler->all()[0].display, display);
+        }
+    }
+}
+
+TEST_F(EditorX11Test, IdleAfterAFailedOpenCloseTwiceAndOpenAgainAreHarmless) {
+    HostErrorHandler handler;
+    const Window gone = newParent();
+    XDestroyWindow(display, gone);
+    XSync(display, False);
+    for (const Window bad : {gone, static_cast<Window>(0x3FFFFF0)}) {
+        SCOPED_TRACE(bad == gone ? "a parent destroyed just before" : "a parent that never existed");
+        EXPECT_EQ(dispatch(effEditOpen, 0, 0, asParent(bad)), 0);
+        EXPECT_FALSE(editor().hasFrame());
+        for (int i = 0; i < 3; ++i) dispatch(effEditIdle);
+        dispatch(effEditClose);
+        dispatch(effEditClose);
+    }
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        openEditor();
+        expectOnScreen();
+        dispatch(effEditClose);
+        dispatch(effEditIdle);
+        dispatch(effEditClose);
+        EXPECT_FALSE(editor().hasFrame());
+    }
+    EXPECT_TRUE(handler.all().empty());
+}
+
+TEST_F(EditorX11Test, TheHostsHandlerGetsTheHostsOwnErrorsAndNoneOfTheEditors) {
+    for (const bool installedFirst : {true, false}) {
+        SCOPED_TRACE(installedFirst ? "handler installed before the editors opened" : "handler installed after");
+        std::optional<HostErrorHandler> handler;
+        if (installedFirst) handler.emplace();
+        auto other = std::make_unique<SynthPluginEdit>(&FakeHost::callback);
+        const Window otherParent = newParent(800, kParentY);
+        const Window doomed = newParent();
+        ASSERT_EQ(dispatch(effEditOpen, 0, 0, asParent(doomed)), 1);
+        ASSERT_EQ(other->dispatcher(effEditOpen, 0, 0, asParent(otherParent), 0.0f), 1);
+        if (!installedFirst) handler.emplace();
+        auto idleBoth = [&] {
+            for (int i = 0; i < 5; ++i) {
+                dispatch(effEditIdle);
+                other->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
+            }
+        };
+        idleBoth();
+        hostError();
+        XDestroyWindow(display, doomed);
+        XSync(display, False);
+        plugin->setParameter(46, 0.9f);
+        other->setParameter(46, 0.9f);
+        idleBoth();
+        hostError();
+        dispatch(effEditClose);  // the first opened closes first
+        idleBoth();
+        hostError();
+        other->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+        hostError();
+        ASSERT_EQ(handler->all().size(), 4u);
+        EXPECT_EQ(handler->countOn(display), 4u);
+        EXPECT_TRUE(HostErrorHandler::isInstalled());
+        XDestroyWindow(display, otherParent);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -11,6 +12,8 @@
 #include "editor/EditorControls.h"
 #include "editor/SynthEditor.h"
 #include "editor/ValueConverters.h"
+#include "engine/Oscillator.h"
+#include "engine/WaveData.h"
 #include "tests/support/PluginFixture.h"
 
 // Under LeakSanitizer: fontconfig, which cairo loads to draw the displays' text, keeps its
@@ -444,6 +447,49 @@ TEST_F(SynthEditorTest, CloseTakesEverythingDownAndTheHookThenDoesNothing) {
     EXPECT_EQ(background->getNbReference(), 1);
     plugin->setParameter(46, 0.3f);  // no frame: returns at once
     editor().idle();
+}
+
+TEST_F(SynthEditorTest, TheShapePictureNamesTheWaveSetTheOscillatorPlays) {
+    // The wave set an oscillator set up with a value plays: the one whose recording it reads.
+    const WaveBank bank("/nonexistent/Varnoxel.dlx");  // silent recordings, each in its own place
+    auto playedSet = [&](float shape) {
+        Oscillator oscillator;
+        oscillator.setup(bank, 60, {shape, 0.5f, 0.5f, 0.5f});
+        for (int i = 0; i < kWaveSamples; ++i)
+            if (oscillator.data == bank.sample(i).data) return i == 0 ? 0 : (i - 1) / 5 + 1;
+        return -1;
+    };
+    editor().openWithoutWindow();
+    auto* first = static_cast<WaveformSwitch*>(row(kOsc1Shape));
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float value;
+        int set;  // 0 sine, 1 pulse, 2 saw, 3 square
+    };
+    std::vector<Case> cases = {{0.0f, 0}, {0.2f, 0}, {0.32f, 0}, {0.33f, 1}, {0.5f, 1}, {0.64f, 1},
+                               {0.65f, 2}, {0.96f, 2}, {0.97f, 3}, {1.0f, 3}, {-0.5f, 0}, {1.5f, 3},
+                               {-inf, 0}, {inf, 3}, {nan, 0}};
+    for (int zone = 0; zone < WaveformSwitch::kPositions; ++zone) cases.push_back({first->valueOfPosition(zone), zone});
+    const CBitmap* symbols = editor().controlBitmap(bitmapSlot(243, 0));
+    for (const int shapeRow : {35, 39, 43}) {
+        const int index = kControlLayout[static_cast<size_t>(shapeRow - 1)].tag;
+        auto* shape = static_cast<WaveformSwitch*>(row(shapeRow));
+        for (const Case& c : cases) {
+            SCOPED_TRACE("parameter " + std::to_string(index) + " at " + std::to_string(c.value));
+            plugin->setParameter(index, c.value);
+            settle();
+            EXPECT_EQ(playedSet(plugin->getParameter(index)), c.set);
+            EXPECT_EQ(shape->getFrameIndex(), c.set);
+            // The picture drawn is that frame of the symbol strip.
+            const CRect rect = shape->getViewSize();
+            int wrong = 0;
+            for (int y = rect.top; y < rect.bottom; ++y)
+                for (int x = rect.left; x < rect.right; ++x)
+                    wrong += editor().getFrame()->getBackBufferPixel(x, y) !=
+                             symbols->getPixel(x - rect.left, y - rect.top + c.set * 32);
+            EXPECT_EQ(wrong, 0);
+        }
+    }
 }
 
 }  // namespace

@@ -161,6 +161,66 @@ TEST(CFrameHeadlessTest, ControlGesturesReachTheEditor) {
     EXPECT_EQ(editor.gestures, (std::vector<int>{5, -1005, 66, -1066, 5, -1005}));
 }
 
+TEST(CFrameHeadlessTest, PressesWheelAndKeysReachTheEditorBeforeAnyViewWhichItMayRemove) {
+    // An editor that takes a view away on the user's input, as a notice is taken away.
+    struct RemovingEditor : AEffGUIEditor {
+        CView* removable = nullptr;
+        int inputs = 0;
+        RemovingEditor() : AEffGUIEditor(nullptr) { frame = new CFrame(CRect(0, 0, 100, 100), nullptr, this); }
+        void onUserInput() override {
+            ++inputs;
+            if (removable && frame) frame->removeView(removable);
+            removable = nullptr;
+        }
+    } editor;
+    std::vector<std::string> log;
+    int destroyed = 0;
+    CFrame* frame = editor.getFrame();
+    frame->addView(new ProbeView(CRect(0, 0, 50, 50), &log, "below"));
+    editor.removable = new ProbeView(CRect(0, 0, 50, 50), &log, "on top", &destroyed);
+    frame->addView(editor.removable);
+
+    frame->mouseDown(nullptr, CPoint(10, 10), kLButton);  // the view on top is gone first
+    frame->mouseUp(nullptr, CPoint(10, 10), kLButton);
+    frame->onWheel(nullptr, CPoint(10, 10), 1.0f, 0);
+    frame->onKeyDown('a', 0, 0);
+    frame->onKeyUp('a', 0, 0);  // a release is no new input
+    editor.onKeyDown('b', 0, 0);       // a key the host forwards
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"below down 10,10", "below up 10,10", "below wheel 1"}));
+    EXPECT_EQ(editor.inputs, 4);
+    editor.close();
+}
+
+TEST(CFrameHeadlessTest, ALabelTooNarrowForItsTextShowsTheTextsBeginning) {
+    constexpr CColor kBack(0, 0, 80);
+    CFrame frame(CRect(0, 0, 200, 40), nullptr, nullptr);
+    auto* fits = new CTextLabel(CRect(0, 0, 200, 20), "Short");
+    auto* narrow = new CTextLabel(CRect(0, 20, 60, 40), "A notice far longer than its box");
+    for (CTextLabel* label : {fits, narrow}) {
+        label->setBackColor(kBack);
+        label->setFrameColor(kBack);
+        label->setFontColor(kWhiteCColor);
+        label->setHoriAlign(kCenterText);
+        frame.addView(label);
+    }
+    frame.redraw();
+    // The first column with a glyph pixel in each label's box.
+    auto firstText = [&](const CRect& box) {
+        for (int x = box.left; x < box.right; ++x)
+            for (int y = box.top; y < box.bottom; ++y)
+                if (frame.getBackBufferPixel(x, y) != kBack) return x - box.left;
+        return -1;
+    };
+    EXPECT_GT(firstText(fits->getViewSize()), 70) << "centred";
+    EXPECT_GE(firstText(narrow->getViewSize()), 2);
+    EXPECT_LE(firstText(narrow->getViewSize()), 5) << "from the left edge";
+    fits->setText("Short");
+    EXPECT_FALSE(fits->isDirty());
+    fits->setText("Other");
+    EXPECT_TRUE(fits->isDirty());
+}
+
 // An editor whose open builds a window-less frame, to exercise the kit's editor side without X.
 struct HeadlessEditor : AEffGUIEditor {
     CTextEdit* field = nullptr;

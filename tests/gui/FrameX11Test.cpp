@@ -18,9 +18,12 @@
 #include <string>
 #include <thread>
 
+#include "gui/XConnection.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/HostErrorHandler.h"
 #include "tests/support/PrivateXServer.h"
 
+using vnx::test::HostErrorHandler;
 using vnx::test::idleUntil;
 using vnx::test::PrivateXServer;
 
@@ -296,19 +299,63 @@ TEST_F(X11Test, HostWaysOfOpeningClosingAndIdling) {
 }
 
 TEST_F(X11Test, ParentDestroyedBeforeCloseAndAParentThatDoesNotExist) {
+    HostErrorHandler handler;
     const Window parent = makeParent(10, 10);
     TestEditor editor;
     ASSERT_TRUE(editor.open(asParent(parent)));
     editor.idle();
     XDestroyWindow(display, parent);  // takes our child window with it
     XSync(display, False);
+    CFrame* frame = editor.getFrame();
+    ASSERT_TRUE(idleUntil([&] { editor.idle(); }, [&] { return !frame->isOpen(); }));
+    // Gone for good: redrawing and keyboard focus send nothing that could fail.
+    const unsigned errors = frame->getConnection()->errorCount();
+    for (int i = 0; i < 5; ++i) {
+        editor.knob->setValue(i % 2 ? 0.0f : 1.0f);
+        editor.field->takeFocus();
+        editor.idle();
+    }
+    XSync(frame->getDisplay(), False);
     editor.idle();
-    editor.close();  // must not end the process through Xlib's default error handler
+    EXPECT_EQ(frame->getConnection()->errorCount(), errors);
+    editor.close();
     EXPECT_FALSE(editor.isOpen());
 
-    CFrame frame(CRect(0, 0, 10, 10), asParent(0x3FFFFF0), nullptr);
-    EXPECT_FALSE(frame.isOpen());
-    frame.idle();
+    CFrame nowhere(CRect(0, 0, 10, 10), asParent(0x3FFFFF0), nullptr);
+    EXPECT_FALSE(nowhere.isOpen());
+    nowhere.idle();
+    nowhere.close();
+    EXPECT_TRUE(handler.all().empty());
+}
+
+TEST_F(X11Test, AKitConnectionTakesItsOwnErrorsAndTheHostsReachTheHostsHandler) {
+    HostErrorHandler handler;
+    const Window missing = 0x3FFFFF2;
+    XConnection first;
+    XConnection second;
+    ASSERT_TRUE(first.isOpen() && second.isOpen());
+    const struct {
+        unsigned long watched;
+        bool gone;
+    } cases[] = {{missing + 1, false}, {missing, true}};
+    unsigned errors = 0;
+    for (const auto& c : cases) {
+        first.watch(c.watched);
+        XMapWindow(first.display(), missing);
+        EXPECT_EQ(first.sync(), ++errors);
+        EXPECT_EQ(first.watchedWindowGone(), c.gone);
+    }
+    EXPECT_EQ(second.sync(), 0u);
+    {
+        XConnection closing;  // closes with an error still on its way
+        XMapWindow(closing.display(), missing);
+    }
+    XMapWindow(display, missing);  // the host's own request
+    XSync(display, False);
+    ASSERT_EQ(handler.all().size(), 1u);
+    EXPECT_EQ(handler.all()[0].display, display);
+    EXPECT_EQ(handler.all()[0].resource, missing);
+    EXPECT_TRUE(HostErrorHandler::isInstalled());
 }
 
 TEST_F(X11Test, TwoFramesInTwoParentsAtOnce) {
