@@ -53,8 +53,9 @@ const SynthPlugin& owner(void* plugin) {
 
 }  // namespace
 
-void delayTimeStringConvert(float value, char* text, void* plugin) {
-    const float k = 48000.0f / owner(plugin).currentSampleRate();
+void delayTimeStringConvert(float value, char* text, void* /*plugin*/) {
+    // The echoes run at the processing rate whatever the host's rate.
+    constexpr float k = 48000.0f / SynthPlugin::kProcessingRate;
     const float seconds = k * value;
     writeFixed(text, seconds, 2);
     if (std::strncmp(text, "0.", 2) == 0) {

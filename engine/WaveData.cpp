@@ -1,5 +1,7 @@
 #include "engine/WaveData.h"
 
+#include "platform/InputFile.h"
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -37,7 +39,11 @@ void makeSine(int16_t* data) {
 
 // Reads up to 15 blocks of little-endian 16-bit samples; whatever is missing stays silent.
 void readRecordings(const std::string& path, int16_t* data) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // Only a regular file of at most the recordings' size and a little more: a FIFO or a device
+    // in its place must not block the host, a huge file must not be read to its end.
+    constexpr uint64_t kLimit = static_cast<uint64_t>(kWaveSamples) * kWaveFrames * 2 + 65536;
+    const InputFile input(path.c_str(), kLimit);
+    std::FILE* file = input.stream();
     if (!file) {
         return;
     }
@@ -52,7 +58,6 @@ void readRecordings(const std::string& path, int16_t* data) {
             break;
         }
     }
-    std::fclose(file);
 }
 
 }  // namespace

@@ -38,10 +38,10 @@ TEST_F(ValueConverters, TextsForEachValue) {
         const char* text;
     } cases[] = {
         {delayTimeStringConvert, 0.0f, ".00"},
-        {delayTimeStringConvert, 0.5f, ".50"},
-        {delayTimeStringConvert, 0.994f, ".99"},
-        {delayTimeStringConvert, 0.995f, "1.0"},
-        {delayTimeStringConvert, 1.0f, "1.0"},
+        {delayTimeStringConvert, 0.5f, ".54"},   // 24000 samples at 44.1 kHz
+        {delayTimeStringConvert, 0.9f, ".98"},
+        {delayTimeStringConvert, 0.92f, "1.0"},
+        {delayTimeStringConvert, 1.0f, "1.1"},
         {syncDivisionStringConvert, 1.0f, " 1"},
         {syncDivisionStringConvert, 0.875f, " 1"},
         {syncDivisionStringConvert, 0.874f, "/2"},
@@ -73,9 +73,11 @@ TEST_F(ValueConverters, TextsForEachValue) {
     }
 }
 
-TEST_F(ValueConverters, DelayTimeFollowsTheInstanceRate) {
-    runAt(44100.0f);
-    EXPECT_EQ(show(delayTimeStringConvert, 1.0f), "1.1");
+TEST_F(ValueConverters, DelayTimeIsTheSameAtEveryHostRate) {
+    for (float rate : {44100.0f, 96000.0f}) {
+        runAt(rate);
+        EXPECT_EQ(show(delayTimeStringConvert, 1.0f), "1.1") << rate;
+    }
     CommaLocale comma;
     ASSERT_TRUE(comma.active());
     EXPECT_EQ(show(delayTimeStringConvert, 0.5f), ".54");
