@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/support/FakeHost.h"
@@ -65,7 +66,8 @@ protected:
 };
 
 TEST_F(PlayedRecordings, EachSoundsAtTheSinesPitchAndLevelAtItsRootKey) {
-    ASSERT_EQ(std::filesystem::file_size(kDataFile), 2976750u) << kDataFile << " (the ALL build makes it)";
+    std::error_code missing;
+    ASSERT_EQ(std::filesystem::file_size(kDataFile, missing), 2976750u) << kDataFile << " (the ALL build makes it)";
 
     const struct {
         WaveSet set;
