@@ -40,15 +40,15 @@ struct OutputChain {
     uint32_t noise = 1;
 
     OutputChain() {
-        echoLeft.requestLength(24000);
-        echoRight.requestLength(36000);
+        echoLeft.requestClear(24000);
+        echoRight.requestClear(36000);
     }
 
     // One tick: the control updates, then every sample through the stages in chain order. The
     // left echo is synced to the tempo (a quarter of a beat), the right one runs free.
     void tick() {
-        echoLeft.applyPendingLength();
-        echoRight.applyPendingLength();
+        echoLeft.applyPendingClear();
+        echoRight.applyPendingClear();
         const int32_t synced = vnx::syncedEchoLength(vnx::echoBaseLength(120.0, kRate), 0.65f);
         flanger.tickLfo(tickCount, 0.05f, 0.0f, random);
         detune.tick(33.0f, 0.04f);
@@ -63,7 +63,7 @@ struct OutputChain {
             flanger.process(left, right, 0.5f, 0.5f, 0.5f, 1.0f, 0.3f, d);
             chorus.process(left, right, 0.25f, 0.5f, d);
             left = echoLeft.process(left, 0.5f, 0.5f, synced, d);
-            right = echoRight.process(right, 0.5f, 0.5f, echoRight.length(), d);
+            right = echoRight.process(right, 0.5f, 0.5f, 36000, d);
             benchmark::DoNotOptimize(left);
             benchmark::DoNotOptimize(right);
         }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/SynthPluginEdit.h"
+#include "plugin/SynthPlugin.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ class Session {
 public:
     // Three oscillators of one shape; proc function 2 without modulation and no filter unless
     // a function is given, which then runs at half modulation into the filter.
-    explicit Session(float shape, int procFunction = 0) : plugin_(std::make_unique<vnx::SynthPluginEdit>(&host)) {
+    explicit Session(float shape, int procFunction = 0) : plugin_(std::make_unique<vnx::SynthPlugin>(&host)) {
         plugin_->dispatcher(effSetSampleRate, 0, 0, nullptr, kRate);
         // Output effects off: these figures are the voices' own cost (bench_effects has the chain).
         const std::pair<int, float> patch[] = {{0, shape}, {3, 0.8f}, {4, shape},  {5, 0.5f},  {7, 0.6f},
@@ -82,7 +82,7 @@ public:
     vnx::SynthPlugin& plugin() { return *plugin_; }
 
 private:
-    std::unique_ptr<vnx::SynthPluginEdit> plugin_;
+    std::unique_ptr<vnx::SynthPlugin> plugin_;
     float left_[kBlock] = {};
     float right_[kBlock] = {};
     float* outputs_[2] = {left_, right_};

@@ -9,7 +9,8 @@
 #include "editor/EditorControls.h"
 #include "editor/FileSelector.h"
 #include "editor/ValueConverters.h"
-#include "plugin/SynthPlugin.h"
+#include "plugin/PluginApi.h"
+#include "vst/AudioEffect.h"
 #include "resources/BitmapResources.h"
 
 namespace vnx {
@@ -74,7 +75,7 @@ float steppedProgramSelector(float s, bool next) {
     return 0.0f;
 }
 
-SynthEditor::SynthEditor(SynthPlugin* plugin) : AEffGUIEditor(plugin), plugin_(plugin) {
+SynthEditor::SynthEditor(AudioEffect* effect, PluginApi* plugin) : AEffGUIEditor(effect), plugin_(plugin) {
     registerArtwork();
     if (!background_) background_ = new CBitmap(kBackgroundBitmap);
     rect.top = 0;
@@ -126,7 +127,7 @@ void SynthEditor::build(void* parent) {
         frame->addView(c);
     }
     guiThread_.store(std::this_thread::get_id());
-    live_.store(true);
+    plugin_->takeChangedParameters();  // the panel was just built from the current values
 }
 
 CControl* SynthEditor::makeControl(const ControlLayout& layout) {
@@ -164,15 +165,15 @@ CControl* SynthEditor::makeControl(const ControlLayout& layout) {
         display->setBackColor(kBlackCColor);
         display->setFrameColor(kBlackCColor);
         display->setHoriAlign(kCenterText);
-        const bool synced = layout.syncedBy >= 0 && plugin_->getParameter(layout.syncedBy) != 0.0f;
+        const bool synced = layout.syncedBy >= 0 && plugin_->parameterValue(layout.syncedBy) != 0.0f;
         display->setStringConvert(synced ? syncDivisionStringConvert : converterFor(layout.text),
                                   static_cast<void*>(plugin_));
         display->setValue(layout.shows == kShowsProgram ? plugin_->programSelector()
-                                                        : plugin_->getParameter(layout.shows));
+                                                        : plugin_->parameterValue(layout.shows));
         return display;
     }
     case ControlKind::NameField: {
-        auto* field = new NameField(layout.rect, this, layout.tag, plugin_->program(programIndex()).name());
+        auto* field = new NameField(layout.rect, this, layout.tag, plugin_->programName(programIndex()));
         field->setFont(layout.font);
         field->setFontColor(kDisplayTextColor);
         field->setBackColor(kBlackCColor);
@@ -182,7 +183,7 @@ CControl* SynthEditor::makeControl(const ControlLayout& layout) {
     }
     }
     if (layout.defaultValue != kNoDefault) control->setDefaultValue(layout.defaultValue);
-    control->setValue(layout.kind == ControlKind::ActionButton ? 0.0f : plugin_->getParameter(layout.tag));
+    control->setValue(layout.kind == ControlKind::ActionButton ? 0.0f : plugin_->parameterValue(layout.tag));
     return control;
 }
 
@@ -192,11 +193,7 @@ void SynthEditor::close() {
 }
 
 void SynthEditor::tearDown() {
-    live_.store(false);
-    while (hookUsers_.load() != 0) std::this_thread::yield();
     dismissNotice();
-    namePending_.store(false);
-    convertersPending_.store(false);
     pendingActions_.store(0);
     if (frame)
         for (CControl* c : controls_)
@@ -215,14 +212,12 @@ void SynthEditor::tearDown() {
 
 void SynthEditor::idle() {
     if (!frame) return;
-    if (namePending_.exchange(false)) applyProgramName();
-    if (convertersPending_.exchange(false)) applyDelayConverters();
+    if (const uint64_t changed = plugin_->takeChangedParameters()) refresh(changed);
     if (const uint32_t pending = pendingActions_.exchange(0)) {
-        hookUsers_.fetch_add(1);
         for (int index = kFirstAction; index <= kLastAction; ++index)
-            if (live_.load() && (pending & (1u << (index - kFirstAction)))) performAction(index);
-        hookUsers_.fetch_sub(1);
+            if (frame && (pending & (1u << (index - kFirstAction)))) performAction(index);
     }
+    if (!frame) return;
     if (isOpen())
         AEffGUIEditor::idle();
     else
@@ -237,7 +232,7 @@ int SynthEditor::programIndex() const {
 void SynthEditor::applyProgramName() {
     for (int row = 0; row < kControlCount; ++row)
         if (kControlLayout[static_cast<size_t>(row)].kind == ControlKind::NameField)
-            static_cast<NameField*>(controls_[static_cast<size_t>(row)])->setText(plugin_->program(programIndex()).name());
+            static_cast<NameField*>(controls_[static_cast<size_t>(row)])->setText(plugin_->programName(programIndex()));
 }
 
 void SynthEditor::applyDelayConverters() {
@@ -245,54 +240,48 @@ void SynthEditor::applyDelayConverters() {
         const ControlLayout& layout = kControlLayout[static_cast<size_t>(row)];
         if (layout.syncedBy < 0) continue;
         auto* display = static_cast<CParamDisplay*>(controls_[static_cast<size_t>(row)]);
-        const bool synced = plugin_->getParameter(layout.syncedBy) != 0.0f;
+        const bool synced = plugin_->parameterValue(layout.syncedBy) != 0.0f;
         display->setStringConvert(synced ? syncDivisionStringConvert : delayTimeStringConvert,
                                   static_cast<void*>(plugin_));
         display->setDirty(true);
     }
 }
 
-void SynthEditor::setParameter(VstInt32 index, float value) {
-    hookUsers_.fetch_add(1);
-    if (live_.load()) {
-        // Name and number of the current patch. The name is text: set at once on the window's
-        // thread, by idle() when the hook runs on another one.
-        for (int row = 0; row < kControlCount; ++row)
-            if (kControlLayout[static_cast<size_t>(row)].shows == kShowsProgram)
-                controls_[static_cast<size_t>(row)]->setValue(plugin_->programSelector());
-        if (index != kNameTag) {
-            namePending_.store(true);
-            if (onGuiThread()) applyProgramName();
-        }
-
-        if (index >= 0 && index < 64 && !hasNoControl(index)) {
-            if (index == 52 || index == 56) {
-                // The time display changes its converter in idle(); mark it now.
-                convertersPending_.store(true);
-                for (int row = 0; row < kControlCount; ++row)
-                    if (kControlLayout[static_cast<size_t>(row)].syncedBy == index)
-                        controls_[static_cast<size_t>(row)]->setDirty(true);
+void SynthEditor::refresh(uint64_t changed) {
+    // Name and number of the current patch: a program change sets every value.
+    showProgramNumber();
+    applyProgramName();
+    bool syncChanged = false;
+    for (int index = 0; index < 64; ++index) {
+        if (!(changed & (uint64_t{1} << index)) || hasNoControl(index)) continue;
+        syncChanged = syncChanged || index == 52 || index == 56;
+        const float current = plugin_->parameterValue(index);
+        for (int row : boundRows_[static_cast<size_t>(index)]) {
+            if (row < 0) continue;
+            CControl* c = controls_[static_cast<size_t>(row)];
+            if (index == 57 && kControlLayout[static_cast<size_t>(row)].kind == ControlKind::Display) {
+                c->setValue(0.0f);  // the FUNCTION name redraws even when the value is unchanged
+                c->setDirty(true);
             }
-            const float current = plugin_->getParameter(index);
-            for (int row : boundRows_[static_cast<size_t>(index)]) {
-                if (row < 0) continue;
-                CControl* c = controls_[static_cast<size_t>(row)];
-                if (index == 57 && kControlLayout[static_cast<size_t>(row)].kind == ControlKind::Display) {
-                    c->setValue(0.0f);  // the FUNCTION name redraws even when the value is unchanged
-                    c->setDirty(true);
-                }
-                c->setValue(current);
-            }
+            c->setValue(current);
         }
-        if (isAction(index) && (index == kNameTag || value == 1.0f)) {
-            if (onGuiThread())
-                performAction(index);
-            else
-                pendingActions_.fetch_or(1u << (index - kFirstAction));
-        }
-        postUpdate();
     }
-    hookUsers_.fetch_sub(1);
+    if (syncChanged) applyDelayConverters();
+    postUpdate();
+}
+
+void SynthEditor::showProgramNumber() {
+    for (int row = 0; row < kControlCount; ++row)
+        if (kControlLayout[static_cast<size_t>(row)].shows == kShowsProgram)
+            controls_[static_cast<size_t>(row)]->setValue(plugin_->programSelector());
+}
+
+void SynthEditor::requestAction(int index, float value) {
+    if (!frame || !isAction(index) || !(index == kNameTag || value == 1.0f)) return;
+    if (onGuiThread())
+        performAction(index);
+    else
+        pendingActions_.fetch_or(1u << (index - kFirstAction));
 }
 
 void SynthEditor::performAction(int index) {
@@ -303,23 +292,18 @@ void SynthEditor::performAction(int index) {
     } else if (index == kNameTag) {
         renameProgram();
     } else if (index >= kFirstGenerator && index <= kLastGenerator) {
-        plugin_->suspend();
-        plugin_->applyChild(index - kFirstGenerator);
-        plugin_->resume();
-    } else if (index >= 90 && index <= 92) {
-        plugin_->suspend();
-        if (index == 90)
-            plugin_->addSelectedToPool();
-        else
-            plugin_->evolve(index == 91 ? 0.12f : 0.25f);
-        plugin_->resume();
+        plugin_->takeChild(index - kFirstGenerator);
+    } else if (index == 90) {
+        plugin_->poolSelectedChild();
+    } else if (index == 91 || index == 92) {
+        plugin_->newGeneration(index == 91 ? 0.12f : 0.25f);
     }
 }
 
 void SynthEditor::stepPatch(bool next) {
     const float stepped = steppedProgramSelector(plugin_->programSelector(), next);
-    // setProgram stores stepped / 256 as the selector and sends all 64 values through the hook.
-    plugin_->setProgram(static_cast<VstInt32>(stepped * 256.0f + 0.1f));
+    // A program change stores stepped / 256 as the selector and sets all 64 values.
+    plugin_->selectProgram(static_cast<int>(stepped * 256.0f + 0.1f));
     applyProgramName();
     for (int row = 0; row < kControlCount; ++row)
         if (kControlLayout[static_cast<size_t>(row)].shows == kShowsProgram)
@@ -332,7 +316,7 @@ void SynthEditor::renameProgram() {
         char name[kNameCapacity + 1] = {};
         const std::string& typed = static_cast<NameField*>(controls_[static_cast<size_t>(row)])->getText();
         std::memcpy(name, typed.data(), std::min(typed.size(), kNameCapacity));
-        plugin_->setProgramName(name);
+        plugin_->renameCurrentProgram(name);
         return;
     }
 }

@@ -2,10 +2,10 @@
 // displays and a name field, built from the tables of editor/EditorLayout.h on every open and
 // destroyed on every close.
 //
-// Threads: the editor operations (open, close, idle, valueChanged) run on the host's GUI thread.
-// setParameter, the plug-in's hook, may run on any thread (the audio thread applies 64 values on
-// a MIDI program change): it only stores control values and marks views dirty. Texts (the name
-// field) and the delay displays' converters change in idle(), on the GUI thread. The actions
+// Threads: the editor operations (open, close, idle, valueChanged, requestAction) run on the
+// host's GUI thread, except requestAction, which may come from any thread. Parameter changes
+// reach the panel through the plug-in's mask of changed parameters, which idle() takes: the
+// audio thread (a MIDI program change sets all 64 values) never runs editor code. The actions
 // (indices 65 to 92: patch stepping, file buttons, renaming, patch evolution) run only on the
 // thread that opened the window; one that arrives on another thread is carried out by the next
 // idle(), so that no file dialog or file operation ever runs on the audio thread.
@@ -25,7 +25,7 @@
 
 namespace vnx {
 
-class SynthPlugin;
+class PluginApi;
 
 // Patch stepping: the selector after the previous (next = false) or next arrow, from the
 // selector s (program index / 256). Only exact multiples of 1/256 step; the ends stay put and
@@ -36,19 +36,23 @@ class SynthEditor : public AEffGUIEditor, public CControlListener {
 public:
     static constexpr int kControlCount = static_cast<int>(kControlLayout.size());
 
-    // No X server is touched: the background is loaded and the rectangle set.
-    explicit SynthEditor(SynthPlugin* plugin);
+    // No X server is touched: the background is loaded and the rectangle set. effect is the
+    // plug-in as the kit knows it (automation goes through it), plugin the same object as the
+    // editor may use it.
+    SynthEditor(AudioEffect* effect, PluginApi* plugin);
     ~SynthEditor() override;
 
     // Answers false when no display can be opened or the window cannot be made.
     bool open(void* ptr) override;
     void close() override;
-    // Applies pending text and converter changes, then lets the frame redraw.
+    // Brings the panel up to the parameters changed since the last idle (controls, displays,
+    // the patch number and name), carries out actions that came from other threads, then lets
+    // the frame redraw.
     void idle() override;
-    // The plug-in's hook after it applied (index, value): refreshes the bound controls and
-    // displays and the patch number and name, and carries out an action index (65 to 92) whose
-    // value is exactly 1.0 (72, the name field, with any value). Nothing while closed.
-    void setParameter(VstInt32 index, float value) override;
+    // An action index (65 to 92) set through the plug-in: carried out when its value is exactly
+    // 1.0 (72, the name field, with any value), at once on the window's thread, else by the next
+    // idle(). Nothing while closed.
+    void requestAction(int index, float value);
     // A control moved by the user: its tag and value go to setParameterAutomated.
     void valueChanged(CDrawContext* context, CControl* control) override;
     // Any click, wheel turn or key takes the notice of a failed file operation away.
@@ -72,8 +76,11 @@ private:
     // Destroys controls and frame and releases the control bitmaps; the background stays.
     void tearDown();
     CControl* makeControl(const ControlLayout& layout);
+    // The controls and displays of the parameters in changed (a bit per index).
+    void refresh(uint64_t changed);
     void applyDelayConverters();
     void applyProgramName();
+    void showProgramNumber();
     int programIndex() const;
     bool onGuiThread() const { return std::this_thread::get_id() == guiThread_.load(); }
     // One action, on the GUI thread.
@@ -85,7 +92,7 @@ private:
     void showNotice(const std::string& text);
     void dismissNotice();
 
-    SynthPlugin* plugin_;
+    PluginApi* plugin_;
     CBitmap* background_ = nullptr;
     std::array<CBitmap*, kControlBitmaps.size()> bitmaps_{};
     std::array<CControl*, kControlLayout.size()> controls_{};
@@ -93,12 +100,6 @@ private:
     // Rows bound to each parameter index (a control and possibly its display), -1 for none.
     std::array<std::array<int, 2>, 64> boundRows_{};
 
-    // The hook reads controls_ only while live_ is set; close() clears it and waits until no
-    // hook is inside before destroying anything.
-    std::atomic<bool> live_{false};
-    std::atomic<int> hookUsers_{0};
-    std::atomic<bool> namePending_{false};
-    std::atomic<bool> convertersPending_{false};
     // The thread that opened the window, and actions that arrived on another one (bit i for
     // index 65 + i), for idle() to carry out.
     std::atomic<std::thread::id> guiThread_{};

@@ -2,25 +2,17 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
-#include "plugin/SynthPlugin.h"
+#include "common/ProcFunctions.h"
+#include "params/ParameterTable.h"
+#include "plugin/PluginApi.h"
 
 namespace vnx {
 
 namespace {
 
-constexpr const char* kProcFunctionNames[] = {
-    " 1 Flanging",        " 2 PitchMod Hi",       " 3 PitchMod Lo",       " 4 Ring Mod",
-    " 5 Vox A",           " 6 Vox B",             " 7 Vox C",             " 8 BP Mod",
-    " 9 BP Crazy",        "10 BP Dist",           "11 Noise",             "12 Vocoder Style 1",
-    "13 Vocoder Style 2", "14 Vocoder Style 3",   "15 Vocoder Style 4",   "16 Chaos (4th Osc)",
-    "17 Chaos (Osc 1)",   "18 Chaos (All Osc)",   "19 Waveshaping 1",     "20 Waveshaping 2",
-    "21 Filter Bank 1",   "22 Filter Bank 2",     "23 Filter Bank 3",     "24 Filter Bank 4",
-    "25 Phaser 1",        "26 Phaser 2",          "27 Mix Osc 1+2 Contns", "28 Mix Osc 1+2 Binary",
-    "29 LP Dist Filter A", "30 HP Dist Filter A", "31 LP Dist Filter B",  "32 HP Dist Filter B",
-    "33 LP Dist Filter C", "34 HP Dist Filter C",
-};
 
 void writeText(char* text, const char* value) {
     std::strncpy(text, value, kDisplayTextSize - 1);
@@ -47,16 +39,14 @@ long long truncated(double x) {
     return static_cast<long long>(x > 1e15 ? 1e15 : x);
 }
 
-const SynthPlugin& owner(void* plugin) {
-    return *static_cast<const SynthPlugin*>(plugin);
+const PluginApi& owner(void* plugin) {
+    return *static_cast<const PluginApi*>(plugin);
 }
 
 }  // namespace
 
-void delayTimeStringConvert(float value, char* text, void* /*plugin*/) {
-    // The echoes run at the processing rate whatever the host's rate.
-    constexpr float k = 48000.0f / SynthPlugin::kProcessingRate;
-    const float seconds = k * value;
+void delayTimeStringConvert(float value, char* text, void* plugin) {
+    const float seconds = owner(plugin).echoSeconds(value);
     writeFixed(text, seconds, 2);
     if (std::strncmp(text, "0.", 2) == 0) {
         std::memmove(text, text + 1, std::strlen(text));  // ".50": no leading zero
@@ -91,8 +81,8 @@ void percentRoundStringConvert(float value, char* text, void* /*plugin*/) {
 }
 
 void programNumberStringConvert(float value, char* text, void* /*plugin*/) {
-    for (int i = 0; i < kNumPrograms; ++i) {
-        if (value == static_cast<float>(i) / kNumPrograms) {
+    for (int i = 0; i < PluginApi::kPrograms; ++i) {
+        if (value == static_cast<float>(i) / PluginApi::kPrograms) {
             writeInt(text, i + 1);
             return;
         }
@@ -100,17 +90,19 @@ void programNumberStringConvert(float value, char* text, void* /*plugin*/) {
 }
 
 void procFunctionStringConvert(float value, char* text, void* /*plugin*/) {
-    const long long n = truncated(value * 33.1f);  // as the function selection computes it
-    if (n >= 0 && n <= 33) {
-        writeText(text, kProcFunctionNames[n]);
+    const long long n = truncated(value * kProcSelectorScale);  // as the function selection computes it
+    if (n >= 0 && n < kProcFunctions) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%2lld %s", n + 1, kProcFunctionNames[static_cast<size_t>(n)]);
+        writeText(text, line);
     }
 }
 
 void oscCountStringConvert(float value, char* text, void* plugin) {
-    const SynthPlugin& instance = owner(plugin);
+    const PluginApi& instance = owner(plugin);
     int sounding = 0;
     for (int k = 0; k < 3; ++k) {
-        sounding += instance.currentValue(param::oscillatorLevel(k)) > 0.0f ? 1 : 0;
+        sounding += instance.parameterValue(param::oscillatorLevel(k)) > 0.0f ? 1 : 0;
     }
     writeInt(text, sounding * (truncated(10.0f * value + 0.1f) + 1));
 }

@@ -21,14 +21,20 @@ double shapeOf(float c) {
 }  // namespace
 
 EnvelopeTable::EnvelopeTable(int32_t attackSteps, int32_t decaySteps, float sustainLevel, int32_t releaseSteps)
-    : attack_(attackSteps), decay_(decaySteps), sustain_(sustainLevel), release_(releaseSteps) {
+    : shape_{attackSteps, decaySteps, sustainLevel, releaseSteps} {
     refresh();
 }
 
+void EnvelopeTable::configure(const EnvelopeControls& shape) {
+    if (!(shape == shape_)) {
+        shape_ = shape;
+        stale_ = true;
+    }
+}
+
 void EnvelopeTable::refresh() {
-    const uint32_t requested = requested_.load(std::memory_order_acquire);
-    if (requested != built_) {
-        built_ = requested;
+    if (stale_) {
+        stale_ = false;
         fill();
     }
 }

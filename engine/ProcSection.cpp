@@ -9,6 +9,7 @@
 #include "common/FastSine.h"
 #include "common/Lanes.h"
 #include "common/Numeric.h"
+#include "common/ProcFunctions.h"
 
 namespace vnx {
 
@@ -17,30 +18,6 @@ namespace {
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kRingReference = 44100.0f;  // the oscillators' recording rate, not the output rate
 
-enum Function {
-    kFlanging = 1,
-    kPitchModHi = 2,
-    kPitchModLo = 3,
-    kRingMod = 4,
-    kBpMod = 8,
-    kBpDist = 10,
-    kNoise = 11,
-    kChaosOsc = 16,
-    kChaosOsc1 = 17,
-    kChaosAll = 18,
-    kWaveshaping1 = 19,
-    kWaveshaping2 = 20,
-    kPhaser1 = 25,
-    kPhaser2 = 26,
-    kMixContinuous = 27,
-    kMixBinary = 28,
-    kLpDistA = 29,
-    kHpDistA = 30,
-    kLpDistB = 31,
-    kHpDistB = 32,
-    kLpDistC = 33,
-    kHpDistC = 34,
-};
 
 constexpr bool isBandBank(int f) {
     return (f >= 5 && f <= 9) || (f >= 12 && f <= 15) || (f >= 21 && f <= 24);
@@ -310,10 +287,6 @@ int noiseDrawsPerFrame(int function) {
         default:
             return 0;
     }
-}
-
-int procFunctionFor(float selector) {
-    return static_cast<int>(clampFinite(selector, 0.0f, 1.0f) * 33.1f) + 1;
 }
 
 ProcPeriod procSetup(ProcState& state, const ProcInputs& in, NoiseRandom& /*noise*/) {

@@ -12,16 +12,13 @@
 #include <type_traits>
 
 #include "common/Lanes.h"
+#include "common/ProcFunctions.h"
 #include "engine/BandPassBank.h"
 #include "engine/DistortionFilter.h"
 #include "engine/NoiseRandom.h"
 
 namespace vnx {
 
-constexpr int kProcFunctions = 34;
-
-// Function number 1..34 of the selector value (parameter 57).
-int procFunctionFor(float selector);
 
 // Per-voice state of all functions; a function switched in mid-note continues from it.
 // T is float (one voice, the record a voice keeps) or Lanes (four voices being rendered).

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "common/Numeric.h"
+#include "engine/PitchLfo.h"
+
 namespace vnx {
 
 namespace {
@@ -13,30 +16,23 @@ constexpr int32_t kStartRelease = 300;
 constexpr int kModWheel = 1;
 }  // namespace
 
-SynthEngine::SynthEngine(const ParameterState& params, KeyZone& keyZone, DenormalOffset& denormal)
-    : filterEnvelope(kStartAttack, kStartDecay, kStartSustain, kStartRelease),
-      procEnvelope(kStartAttack, kStartDecay, kStartSustain, kStartRelease),
-      ampEnvelope(kStartAttack, kStartDecay, kStartSustain, kStartRelease),
-      params_(params),
-      keyZone_(keyZone),
-      denormal_(denormal) {
+SynthEngine::SynthEngine()
+    : filterEnvelope_(kStartAttack, kStartDecay, kStartSustain, kStartRelease),
+      procEnvelope_(kStartAttack, kStartDecay, kStartSustain, kStartRelease),
+      ampEnvelope_(kStartAttack, kStartDecay, kStartSustain, kStartRelease) {
     for (int i = 0; i < kMaxVoices; ++i) {
         free_[i] = &pool_[kMaxVoices - 1 - i];
     }
     freeCount_ = kMaxVoices;
+    const EnvelopeControls start{kStartAttack, kStartDecay, kStartSustain, kStartRelease};
+    controls_.filterEnvelope = controls_.procEnvelope = controls_.ampEnvelope = start;
 }
 
-EnvelopeTable& SynthEngine::envelope(EnvelopeId id) {
-    switch (id) {
-        case EnvelopeId::filter:
-            return filterEnvelope;
-        case EnvelopeId::proc:
-            return procEnvelope;
-        case EnvelopeId::amplitude:
-        case EnvelopeId::none:
-            break;
-    }
-    return ampEnvelope;
+void SynthEngine::setControls(const ControlFrame& frame) {
+    filterEnvelope_.configure(frame.filterEnvelope);
+    procEnvelope_.configure(frame.procEnvelope);
+    ampEnvelope_.configure(frame.ampEnvelope);
+    controls_ = frame;
 }
 
 // ---- voice pool -----------------------------------------------------------------------------
@@ -96,9 +92,9 @@ void SynthEngine::requestRelease(Voice& voice, int32_t delay) {
     voice.releaseRequested = true;
     voice.releaseDelay = delay;
     // The release falls from wherever the envelopes stand now.
-    voice.releaseLevelAmp = ampEnvelope.level(voice.envelopeTime, 0.0f, false, 1.0f).level;
-    voice.releaseLevelFilter = filterEnvelope.level(voice.envelopeTime, 0.0f, false, 1.0f).level;
-    voice.releaseLevelProc = procEnvelope.level(voice.envelopeTime, 0.0f, false, 1.0f).level;
+    voice.releaseLevelAmp = ampEnvelope_.level(voice.envelopeTime, 0.0f, false, 1.0f).level;
+    voice.releaseLevelFilter = filterEnvelope_.level(voice.envelopeTime, 0.0f, false, 1.0f).level;
+    voice.releaseLevelProc = procEnvelope_.level(voice.envelopeTime, 0.0f, false, 1.0f).level;
 }
 
 void SynthEngine::noteOff(int note, int deltaFrames) {
@@ -164,7 +160,18 @@ void SynthEngine::setController(int controller, float value) {
 
 // ---- rendering ------------------------------------------------------------------------------
 
-void SynthEngine::render(float* left, float* right, const RenderContext& context) {
+void SynthEngine::render(float* left, float* right, int32_t frameCount, float sampleRate) {
+    // The tick modulators, once per period.
+    const ControlFrame& c = controls_;
+    PeriodModulation period;
+    period.sampleRateInt = static_cast<int32_t>(sampleRate);
+    period.sampleRate = sampleRate;
+    period.pitchLfo = pitchLfo(c.tickCount, c.pitchModRate, c.pitchModDepth);
+    period.filterBase = filterLfo_.filterBase(c.tickCount, c.filterLfoRate, c.filterLfoDepth, c.cutoff);
+    period.zone = zoneGlide_.step(keyZone_.zoneValue.load(std::memory_order_relaxed),
+                                  clampFinite(c.zoneGlide, 0.0f, 1.0f));
+    zoneSmoothed_ = period.zone;
+
     for (int i = 0; i < voiceCount_;) {
         if (voices_[i]->finished) {
             removeVoiceAt(i);
@@ -183,15 +190,15 @@ void SynthEngine::render(float* left, float* right, const RenderContext& context
     int runCount = 0;
     for (int i = 0; i < voiceCount_; ++i) {
         Voice& voice = *voices_[i];
-        if (voice.startDelay > context.frames) {
-            voice.startDelay -= context.frames;
+        if (voice.startDelay > frameCount) {
+            voice.startDelay -= frameCount;
             continue;
         }
         VoiceRun& run = runs_[runCount++];
         run.voice = &voice;
         run.start = voice.startDelay;
-        preparePeriod(voice, context, run);
-        const int32_t frames = context.frames - run.start;
+        preparePeriod(voice, period, run);
+        const int32_t frames = frameCount - run.start;
         run.d = (flips + 1) % 2 ? -firstOffset : firstOffset;
         flips += frames;
         run.noise = noise_;
@@ -202,8 +209,8 @@ void SynthEngine::render(float* left, float* right, const RenderContext& context
 
     // Voices that start together and share the function and filter switches go four at a time,
     // and two such groups of the same start side by side.
-    float* l = left + context.offset;
-    float* r = right + context.offset;
+    float* l = left;
+    float* r = right;
     const auto groupLength = [&](int j) {
         int count = 1;
         while (count < kLaneCount && j + count < runCount && sameVoiceGroup(runs_[j], runs_[j + count])) {
@@ -218,14 +225,14 @@ void SynthEngine::render(float* left, float* right, const RenderContext& context
             groups_[groupCount++].load(&runs_[j], count, scratchLine_);
             j += count;
         } while (groupCount < 2 && j < runCount && runs_[j].start == groups_[0].start());
-        renderVoiceGroups(groups_.data(), groupCount, l, r, context.frames);
+        renderVoiceGroups(groups_.data(), groupCount, l, r, frameCount);
         for (int g = 0; g < groupCount; ++g) {
             groups_[g].store();
         }
     }
 
     for (int j = 0; j < runCount; ++j) {
-        finishPeriod(*runs_[j].voice, context.frames - runs_[j].start, context.sampleRateInt);
+        finishPeriod(*runs_[j].voice, frameCount - runs_[j].start, period.sampleRateInt);
         if (runs_[j].ended || !isFinite(*runs_[j].voice)) {
             runs_[j].voice->finished = true;
         }
@@ -233,6 +240,7 @@ void SynthEngine::render(float* left, float* right, const RenderContext& context
 }
 
 void SynthEngine::dropNonFiniteVoices() {
+    zoneGlide_.clearIfNonFinite();
     for (int i = 0; i < voiceCount_; ++i) {
         if (!isFinite(*voices_[i])) {
             voices_[i]->finished = true;

@@ -1,10 +1,11 @@
 // The synthesis engine: turns notes into voices and renders them, one control period (10 ms)
-// at a time, into the plug-in's output buffers.
+// at a time, into the plug-in's output buffers. It reads the instrument's settings only from the
+// control frame it is given, and owns what changes from tick to tick: the pitch and filter LFOs,
+// the key zone and its glide, and the denormal offset.
 //
-// Threads: every operation except the envelope and wave-bank setup runs on the audio thread
-// (MIDI intake and the block loop). Parameter values arrive through atomics; envelope tables
-// rebuild themselves at their next lookup. Voices come from a fixed pool: nothing is
-// allocated while playing.
+// Threads: everything runs on the audio thread (MIDI intake and the block loop), except
+// setWaveBank (construction) and resetZoneValue (any thread). Voices come from a fixed pool:
+// nothing is allocated while playing.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "common/DenormalOffset.h"
+#include "engine/ControlFrame.h"
 #include "engine/EnvelopeTable.h"
 #include "engine/KeyZone.h"
 #include "engine/LadderFilter.h"
@@ -21,33 +23,23 @@
 #include "engine/VoiceGroup.h"
 #include "engine/VoiceRun.h"
 #include "engine/WaveData.h"
-#include "params/ParameterState.h"
 
 namespace vnx {
-
-// Block-level values handed to render for one control period.
-struct RenderContext {
-    int32_t frames;           // length of this period, at most one control period
-    int32_t offset;           // index of the period's first frame in the output buffers
-    int32_t sampleRateInt;    // trunc(sample rate)
-    float sampleRate;         // Hz
-    float pitchLfo;           // semitones
-    float zoneValueSmoothed;  // key-zone controller after its glide
-    float filterBase;         // the filter LFO's cutoff base for this tick
-};
 
 class SynthEngine {
 public:
     static constexpr int kMaxVoices = 128;
     static constexpr int kMaxHeld = 256;
 
-    SynthEngine(const ParameterState& params, KeyZone& keyZone, DenormalOffset& denormal);
+    SynthEngine();
 
     // The recordings the oscillators play; set at construction, before any audio.
     void setWaveBank(std::shared_ptr<const WaveBank> bank) { waveBank_ = std::move(bank); }
     const WaveBank& waveBank() const { return *waveBank_; }
 
-    EnvelopeTable& envelope(EnvelopeId id);
+    // The settings from now on (the envelopes take their new shape at once).
+    void setControls(const ControlFrame& frame);
+    const ControlFrame& controls() const { return controls_; }
 
     // Performance operations (audio thread).
     void noteOn(int note, int velocity, int deltaFrames);
@@ -60,10 +52,11 @@ public:
     void setPitchBend(float value);
     void setController(int controller, float value);
 
-    // Adds one control period of every voice into left and right (never clears). A voice whose
-    // state stops being finite is dropped at the end of the period; what it added is the
-    // caller's to discard.
-    void render(float* left, float* right, const RenderContext& context);
+    // Adds one control period of frames (at most a period of sampleRate) of every voice into
+    // left and right (never clears), with the settings last given; steps the tick modulators
+    // once. A voice whose state stops being finite is dropped at the end of the period; what it
+    // added is the caller's to discard.
+    void render(float* left, float* right, int32_t frames, float sampleRate);
     // Ends every voice whose state is not finite (a check of all of them, as after a fault).
     void dropNonFiniteVoices();
 
@@ -71,24 +64,49 @@ public:
     const Voice& voice(int position) const { return *voices_[position]; }
     float pitchBend() const { return pitchBend_; }
 
-    EnvelopeTable filterEnvelope;
-    EnvelopeTable procEnvelope;
-    EnvelopeTable ampEnvelope;
+    // The key zone: a program change puts the value back to 1 (any thread).
+    void resetZoneValue() { keyZone_.zoneValue.store(1.0f, std::memory_order_relaxed); }
+    float zoneValue() const { return keyZone_.zoneValue.load(std::memory_order_relaxed); }
+    int32_t splitKey() const { return keyZone_.splitKey; }
+    // The value the last period used, after its glide.
+    float zoneValueSmoothed() const { return zoneSmoothed_; }
+    // The offset that keeps decaying states off denormal numbers; the output chain flips the same
+    // one, once per output sample.
+    DenormalOffset& denormal() { return denormal_; }
+
+    const EnvelopeTable& filterEnvelope() const { return filterEnvelope_; }
+    const EnvelopeTable& procEnvelope() const { return procEnvelope_; }
+    const EnvelopeTable& ampEnvelope() const { return ampEnvelope_; }
 
 private:
     Voice* takeVoice();
     void removeVoiceAt(int position);
     void requestRelease(Voice& voice, int32_t delay);
+    // What the tick modulators give one period.
+    struct PeriodModulation {
+        int32_t sampleRateInt;  // trunc(sample rate)
+        float sampleRate;       // Hz
+        float pitchLfo;         // semitones
+        float zone;             // key-zone value after its glide
+        float filterBase;       // the filter LFO's cutoff base
+    };
+
     // Control values of one voice for the period (everything but the frames).
-    void preparePeriod(Voice& voice, const RenderContext& context, VoiceRun& run);
-    void computePitchRatios(Voice& voice, const RenderContext& context, float procPitch);
+    void preparePeriod(Voice& voice, const PeriodModulation& period, VoiceRun& run);
+    void computePitchRatios(Voice& voice, const PeriodModulation& period, float procPitch);
     void setupOscillators(Voice& voice);
     // Envelope clock and release timing after a period of frames.
     static void finishPeriod(Voice& voice, int32_t frames, int32_t sampleRateInt);
 
-    const ParameterState& params_;
-    KeyZone& keyZone_;
-    DenormalOffset& denormal_;
+    ControlFrame controls_;
+    EnvelopeTable filterEnvelope_;
+    EnvelopeTable procEnvelope_;
+    EnvelopeTable ampEnvelope_;
+    KeyZone keyZone_;
+    ZoneGlide zoneGlide_;
+    float zoneSmoothed_ = 1.0f;
+    FilterLfo filterLfo_;
+    DenormalOffset denormal_;
     std::shared_ptr<const WaveBank> waveBank_;
 
     std::array<Voice, kMaxVoices> pool_{};

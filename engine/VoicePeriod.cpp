@@ -12,18 +12,17 @@ namespace vnx {
 void SynthEngine::setupOscillators(Voice& voice) {
     float fine[3];
     for (int k = 0; k < 3; ++k) {
-        const int base = param::oscillatorShape(k);  // then coarse, fine and level
-        const OscillatorParams p{params_.currentValue(base), params_.currentValue(base + 1),
-                                 params_.currentValue(base + 2), params_.currentValue(base + 3)};
+        const OscillatorControls& o = controls_.oscillators[static_cast<size_t>(k)];
+        const OscillatorParams p{o.shape, o.coarse, o.fine, o.volume};
         voice.oscillators[k].setup(*waveBank_, voice.note, p);
         fine[k] = p.fine;
     }
     separateFineTunings(voice.oscillators, fine);
 }
 
-void SynthEngine::computePitchRatios(Voice& voice, const RenderContext& context, float procPitch) {
-    const float rate = std::clamp(finiteOrZero(params_.engineInput(param::pitchModRate)), 0.01f, 0.99f);
-    const float period = (1.0f - rate) * static_cast<float>(context.sampleRateInt) / 1000.0f;  // steps
+void SynthEngine::computePitchRatios(Voice& voice, const PeriodModulation& mod, float procPitch) {
+    const float rate = std::clamp(finiteOrZero(controls_.pitchModRate), 0.01f, 0.99f);
+    const float period = (1.0f - rate) * static_cast<float>(mod.sampleRateInt) / 1000.0f;  // steps
     const float t = voice.envelopeTime;
     for (int k = 0; k < 3; ++k) {
         Oscillator& osc = voice.oscillators[k];
@@ -37,12 +36,12 @@ void SynthEngine::computePitchRatios(Voice& voice, const RenderContext& context,
         voice.vibratoSmooth1 = 0.3f * triangle + 0.7f * voice.vibratoSmooth1;
         voice.vibratoSmooth2 = 0.3f * voice.vibratoSmooth1 + 0.7f * voice.vibratoSmooth2;
 
-        float pitch = voice.pitchBend + osc.semitoneOffset + context.pitchLfo;
+        float pitch = voice.pitchBend + osc.semitoneOffset + mod.pitchLfo;
         if (k < 2) {
             pitch += procPitch;
         }
         const float x = std::trunc(osc.zoneOffset) + pitch + 2.0f * voice.vibratoSmooth2 * voice.modWheel;
-        osc.ratio = std::exp2(x / 12.0f) * static_cast<float>(kWaveRate) / context.sampleRate;
+        osc.ratio = std::exp2(x / 12.0f) * static_cast<float>(kWaveRate) / mod.sampleRate;
         // Keep the phase continuous: re-derive the step count from where the oscillator stands.
         if (pitch != voice.lastPitch || voice.modWheel > 0.0f) {
             // Steps are counted in exact doubles by the lanes: a count beyond 2^52 (a ratio
@@ -57,41 +56,37 @@ void SynthEngine::computePitchRatios(Voice& voice, const RenderContext& context,
     }
 }
 
-void SynthEngine::preparePeriod(Voice& voice, const RenderContext& context, VoiceRun& run) {
-    const float velocityAmount = clampFinite(params_.engineInput(param::ampVelocity), 0.0f, 1.0f);
+void SynthEngine::preparePeriod(Voice& voice, const PeriodModulation& mod, VoiceRun& run) {
+    const ControlFrame& c = controls_;
+    const float velocityAmount = clampFinite(c.ampVelocity, 0.0f, 1.0f);
     const float velocityGain = (1.0f - velocityAmount) + velocityAmount * static_cast<float>(voice.velocity) / 127.0f;
 
     setupOscillators(voice);
 
     // Envelopes in their fixed order: proc, amplitude, filter.
     const EnvelopeLevel procLevel =
-        procEnvelope.level(voice.envelopeTime, voice.releaseStartTime, voice.releasing, voice.releaseLevelProc);
-    const ProcInputs procInputs{procLevel.level,
-                                params_.currentValue(param::procAmount),
-                                params_.currentValue(param::procInvert),
-                                params_.currentValue(param::procFunction),
-                                params_.currentValue(param::flangeFeedback),
-                                context.zoneValueSmoothed,
-                                context.sampleRate};
+        procEnvelope_.level(voice.envelopeTime, voice.releaseStartTime, voice.releasing, voice.releaseLevelProc);
+    const ProcInputs procInputs{procLevel.level,       c.procAmount, c.procInvert ? 1.0f : 0.0f,
+                                c.procFunction,        c.flangeFeedback, mod.zone,
+                                mod.sampleRate};
     run.proc = procSetup(voice.proc, procInputs, noise_);
     for (int k = 0; k < 3; ++k) {
         voice.oscillators[k].semitoneOffset += run.proc.semitones[k];
     }
-    computePitchRatios(voice, context, run.proc.procPitch);
+    computePitchRatios(voice, mod, run.proc.procPitch);
 
     const EnvelopeLevel amp =
-        ampEnvelope.level(voice.envelopeTime, voice.releaseStartTime, voice.releasing, voice.releaseLevelAmp);
+        ampEnvelope_.level(voice.envelopeTime, voice.releaseStartTime, voice.releasing, voice.releaseLevelAmp);
     run.ampTarget = amp.level * velocityGain;
     run.ended = amp.ended;
 
     const EnvelopeLevel filterLevel =
-        filterEnvelope.level(voice.envelopeTime, voice.releaseStartTime, voice.releasing, voice.releaseLevelFilter);
+        filterEnvelope_.level(voice.envelopeTime, voice.releaseStartTime, voice.releasing, voice.releaseLevelFilter);
     run.ladder = ladderPeriod(
-        context.filterBase, filterLevel.level, clampFinite(params_.engineInput(param::filterEnvAmount), 0.0f, 1.0f),
-        static_cast<float>(voice.velocity), clampFinite(params_.engineInput(param::filterVelocity), 0.0f, 1.0f),
-        clampFinite(params_.engineInput(param::resonance), 0.0f, 1.0f),
-        finiteOrZero(params_.engineInput(param::filterHighPass)), context.sampleRate);
-    run.bypass = finiteOrZero(params_.currentValue(param::filterBypass)) != 0.0f;
+        mod.filterBase, filterLevel.level, clampFinite(c.filterEnvAmount, 0.0f, 1.0f),
+        static_cast<float>(voice.velocity), clampFinite(c.filterVelocity, 0.0f, 1.0f),
+        clampFinite(c.resonance, 0.0f, 1.0f), c.filterHighPass ? 1.0f : 0.0f, mod.sampleRate);
+    run.bypass = c.filterBypass;
 }
 
 void SynthEngine::finishPeriod(Voice& voice, int32_t frames, int32_t sampleRateInt) {

@@ -1,13 +1,11 @@
-// The 16 stored waveform recordings: a sine made here (sample 0) and 15 recordings read from the
-// waveform data file (samples 1..15: pulse, saw and square at five root keys each).
-//
-// Read-only once loaded, so one copy per file serves every plug-in instance of the process.
+// The 16 stored waveform recordings: a sine made here (sample 0) and 15 recordings given by the
+// caller from the waveform data file (samples 1..15: pulse, saw and square at five root keys
+// each). Read-only once made, so one copy can serve every plug-in instance of the process.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <vector>
 
 namespace vnx {
@@ -15,6 +13,8 @@ namespace vnx {
 constexpr int kWaveSamples = 16;
 constexpr int32_t kWaveFrames = 99225;
 constexpr int32_t kWaveRate = 44100;
+// The recordings of the data file: samples 1..15.
+constexpr size_t kRecordingFrames = static_cast<size_t>(kWaveSamples - 1) * kWaveFrames;
 
 struct WaveSample {
     const int16_t* data;  // kWaveFrames values
@@ -25,8 +25,8 @@ struct WaveSample {
 
 class WaveBank {
 public:
-    // Sample 0 is the sine; samples 1..15 come from file (silent when it is missing or short).
-    explicit WaveBank(const std::string& dataFile);
+    // Frames of the recordings, one after another (kRecordingFrames); what is missing is silent.
+    explicit WaveBank(const std::vector<int16_t>& recordings);
 
     const WaveSample& sample(int index) const { return samples_[index]; }
     // Sample index of wave set 1..3 and zone 0..4.
@@ -37,8 +37,5 @@ private:
     std::array<WaveSample, kWaveSamples> samples_{};
 };
 
-// The bank of a data file, loaded on first request and shared while any instance holds it.
-// Called from plug-in construction (the host's GUI thread); may read a file.
-std::shared_ptr<const WaveBank> sharedWaveBank(const std::string& dataFile);
 
 }  // namespace vnx

@@ -41,8 +41,5 @@ float engineInputFor(Mapping mapping, float v) {
     return v;
 }
 
-int32_t delayLengthFor(float v) {
-    return static_cast<int32_t>(static_cast<float>(kDelayCapacity) * clampFinite(v, 0.0f, 1.0f));
-}
 
 }  // namespace vnx

@@ -11,9 +11,4 @@ namespace vnx {
 // used as given, except where it counts copies or samples (limited to 0..1 there).
 float engineInputFor(Mapping mapping, float v);
 
-// Echo delay length in samples, trunc(48000·v), for v limited to 0..1.
-int32_t delayLengthFor(float v);
-
-constexpr int32_t kDelayCapacity = 48000;
-
 }  // namespace vnx

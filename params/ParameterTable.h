@@ -56,13 +56,14 @@ inline float limitParameterValue(float v) {
     return v < 1.0f ? v : 1.0f;  // also +inf
 }
 
-// Parameter numbers the code refers to by name (the file key in the comment).
+// Parameter numbers the code refers to by name (the file key in the comment). Where the file
+// key does not say what a parameter does, the name follows the key and the comment says it.
 namespace param {
 constexpr int pitchModRate = 12;        // "pitch mod rate"
 constexpr int pitchModDepth = 13;       // "pitch mod depth"
 constexpr int flangeMix = 22;           // "flang mix"
 constexpr int filterEnvAmount = 23;     // "filt env amount"
-constexpr int portamento = 24;          // "perf porta"
+constexpr int perfPorta = 24;           // "perf porta" (host "Osci1pan"): glide of the key-zone value
 constexpr int oscillatorCount = 28;     // "total num of osc"
 constexpr int detune = 29;              // "detune osc"
 constexpr int procInvert = 30;          // "proc invert"
@@ -71,14 +72,14 @@ constexpr int flangeRate = 32;          // "flang rate"
 constexpr int flangeDepth = 33;         // "flang depth"
 constexpr int flangeFrequency = 34;     // "flang freq"
 constexpr int flangeFeedback = 35;      // "flang feed"
-constexpr int flangeRandom = 36;        // "flang sync"
+constexpr int flangSync = 36;           // "flang sync": any value but 0 selects the flanger's random LFO
 constexpr int ampVelocity = 37;         // "amp velo"
 constexpr int filterBypass = 39;        // "filt bypass"
 constexpr int chorusRate = 40;          // "chor rate"
 constexpr int chorusDepth = 41;         // "chor depth"
 constexpr int filterLfoRate = 42;       // "filt lfo rate"
 constexpr int filterLfoDepth = 43;      // "filt lfo depth"
-constexpr int filterHighPass = 44;      // "filt lfo sync"
+constexpr int filtLfoSync = 44;         // "filt lfo sync": any value but 0 makes the filter a high-pass
 constexpr int filterVelocity = 45;      // "filt velo"
 constexpr int cutoff = 46;              // "filt cutoff"
 constexpr int resonance = 47;           // "filt resonance"

@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/Timing.h"
-#include "params/EngineInput.h"
-#include "params/EnvelopeSteps.h"
 #include "platform/InstallPath.h"
 #include "platform/Paths.h"
+#include "plugin/WaveBankCache.h"
+#include "plugin/effects/EchoSync.h"
 
 namespace vnx {
 
@@ -22,21 +21,20 @@ void copyString(char* text, const char* value) {
 
 }  // namespace
 
-SynthPlugin::SynthPlugin(audioMasterCallback audioMaster)
-    : AudioEffectX(audioMaster, kNumPrograms, kNumParameters), engine_(params_, keyZone_, denormal_) {
-    // The engine and the empty bank are members; what follows runs in the order that later
-    // steps rely on (the bank before the first program change, the evolution state last).
-    const ParameterValues init = initProgramValues();
-
+SynthPlugin::SynthPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParameters) {
+    // What follows runs in the order that later steps rely on (the bank before the first
+    // program change, the evolution state last).
     char installPath[kPathSize] = {};
     readInstallPath(installPath);
-    const std::string defaultBank = joinPath(installPath, "VarnoxelDefault.vxb");
-    if (!loadBankFile(defaultBank.c_str())) {
+    if (files_.loadBankFile(joinPath(installPath, "VarnoxelDefault.vxb"))) {
+        setProgram(store_.selectedProgram());
+    } else {
+        const ParameterValues init = initProgramValues();
         for (int k = 0; k < kNumPrograms; ++k) {
             char name[kProgramNameSize];
             std::snprintf(name, sizeof name, "Varnoxel %d", k + 1);
-            bank_[k].setValues(init);
-            bank_[k].setName(name);
+            store_.program(k).setValues(init);
+            store_.program(k).setName(name);
         }
     }
     setProgram(0);
@@ -48,22 +46,15 @@ SynthPlugin::SynthPlugin(audioMasterCallback audioMaster)
     // Linux hosts refuse an instrument without it; processReplacing overwrites its outputs.
     canProcessReplacing();
     setUniqueID(kUniqueId);
-
-    controlPeriod_.store(controlPeriodFor(updateSampleRate()), std::memory_order_relaxed);
-    currentSampleRate_.store(getSampleRate(), std::memory_order_relaxed);
+    updateSampleRate();  // asks the host; the answer arrives through effSetSampleRate
 
     suspended_.store(true, std::memory_order_relaxed);
-    programSelector_.store(0.0f, std::memory_order_relaxed);
+    store_.setProgramSelector(0.0f);
+    FileError waveError;
+    engine().setWaveBank(sharedWaveBank(joinPath(installPath, "Varnoxel.dlx"), waveError));
+    engine().resetZoneValue();
 
-    engine_.setWaveBank(sharedWaveBank(joinPath(installPath, "Varnoxel.dlx")));
-
-    zoneValueSmoothed_.store(1.0f, std::memory_order_relaxed);
-    keyZone_.zoneValue.store(1.0f, std::memory_order_relaxed);
-    keyZone_.splitKey = 35;
-    zoneGlide_ = ZoneGlide{};
-    programFade_.store(0.0f, std::memory_order_relaxed);
-
-    evolution_.clear();
+    store_.evolution().clear();
     evolve(kChildAmountAtStart);
     suspended_.store(false, std::memory_order_relaxed);
 }
@@ -102,7 +93,7 @@ bool SynthPlugin::getOutputProperties(VstInt32 index, VstPinProperties* properti
     return true;
 }
 
-// ---- suspend and resume ---------------------------------------------------------------------
+// ---- suspend, resume and audio --------------------------------------------------------------
 
 void SynthPlugin::suspend() {
     suspended_.store(true, std::memory_order_relaxed);
@@ -110,8 +101,40 @@ void SynthPlugin::suspend() {
 
 void SynthPlugin::resume() {
     wantEvents(1);
-    checkState_.store(true, std::memory_order_relaxed);
+    renderer_.resumed();
     suspended_.store(false, std::memory_order_relaxed);
+}
+
+VstInt32 SynthPlugin::processEvents(VstEvents* events) {
+    if (events) {
+        midi_.route(*events, getSampleRate(), store_.values());
+    }
+    return 1;
+}
+
+void SynthPlugin::process(float** /*inputs*/, float** outputs, VstInt32 sampleFrames) {
+    render(outputs, sampleFrames);
+}
+
+void SynthPlugin::processReplacing(float** /*inputs*/, float** outputs, VstInt32 sampleFrames) {
+    render(outputs, sampleFrames);
+}
+
+void SynthPlugin::render(float** outputs, VstInt32 sampleFrames) {
+    if (suspended_.load(std::memory_order_relaxed)) {
+        return;
+    }
+    updateSampleRate();
+    renderer_.process(outputs, sampleFrames, getSampleRate(), store_.values(), *this);
+}
+
+bool SynthPlugin::hostTempo(double& beatsPerMinute) {
+    const VstTimeInfo* info = getTimeInfo(kVstPpqPosValid | kVstTempoValid | kVstTimeSigValid);
+    if (!info) {
+        return false;
+    }
+    beatsPerMinute = (info->flags & kVstTempoValid) ? info->tempo : 0.0;
+    return true;
 }
 
 // ---- parameters -----------------------------------------------------------------------------
@@ -120,58 +143,42 @@ void SynthPlugin::setParameter(VstInt32 index, float value) {
     if (!isParameterIndex(index)) {
         return;
     }
-    value = limitParameterValue(value);
-    const ParameterSpec& spec = parameterTable[index];
-    currentProgram().setValue(index, value);
-    params_.setCurrentValue(index, value);
-    applyEngineState(spec, value);
-    params_.setEngineInput(index, engineInputFor(spec.mapping, value));
-    evolution_.storeIntoSelected(index, value);
-}
-
-void SynthPlugin::applyEngineState(const ParameterSpec& spec, float value) {
-    if (spec.mapping == Mapping::envelopeStage) {
-        EnvelopeTable& table = engine_.envelope(spec.envelope);
-        switch (spec.field) {
-            case EnvelopeField::attack:
-                table.setAttackSteps(envelopeSteps(value));
-                break;
-            case EnvelopeField::decay:
-                table.setDecaySteps(envelopeSteps(value));
-                break;
-            case EnvelopeField::sustain:
-                table.setSustainLevel(value);
-                break;
-            case EnvelopeField::release:
-                table.setReleaseSteps(envelopeSteps(value));
-                break;
-        }
-        table.rebuild();
-    } else if (spec.mapping == Mapping::delayTime) {
-        // The audio thread adopts the length and clears the buffer at its next tick.
-        output_.echo[spec.delayChannel].requestLength(delayLengthFor(value));
+    const ParameterSpec& spec = parameterTable[static_cast<size_t>(index)];
+    const float stored = store_.set(index, value, getProgram());
+    if (spec.mapping == Mapping::delayTime) {
+        // Setting an echo time clears as much of its buffer as the new length.
+        renderer_.requestEchoClear(spec.delayChannel, freeEchoLength(stored));
     }
 }
 
 float SynthPlugin::getParameter(VstInt32 index) {
-    return isParameterIndex(index) ? params_.currentValue(index) : 0.0f;
+    return isParameterIndex(index) ? store_.currentValue(index) : 0.0f;
+}
+
+float SynthPlugin::parameterValue(int index) const {
+    return isParameterIndex(index) ? store_.currentValue(index) : 0.0f;
+}
+
+float SynthPlugin::echoSeconds(float timeValue) const {
+    // The echoes run at the processing rate whatever the host's rate.
+    return static_cast<float>(delayCapacity) / AudioRenderer::kProcessingRate * timeValue;
 }
 
 void SynthPlugin::getParameterName(VstInt32 index, char* text) {
     if (isParameterIndex(index)) {
-        copyString(text, parameterTable[index].hostName);
+        copyString(text, parameterTable[static_cast<size_t>(index)].hostName);
     }
 }
 
 void SynthPlugin::getParameterLabel(VstInt32 index, char* text) {
     if (isParameterIndex(index)) {
-        copyString(text, parameterTable[index].label);
+        copyString(text, parameterTable[static_cast<size_t>(index)].label);
     }
 }
 
 void SynthPlugin::getParameterDisplay(VstInt32 index, char* text) {
     if (isParameterIndex(index)) {
-        float2string(params_.currentValue(index), text, 9);
+        float2string(store_.currentValue(index), text, 9);
     }
 }
 
@@ -181,11 +188,10 @@ void SynthPlugin::applyProgramValues(VstInt32 index) {
     if (index < 0 || index >= kNumPrograms) {
         return;
     }
-    zoneValueSmoothed_.store(1.0f, std::memory_order_relaxed);
-    keyZone_.zoneValue.store(1.0f, std::memory_order_relaxed);
-    programSelector_.store(static_cast<float>(index) / kNumPrograms, std::memory_order_relaxed);
+    engine().resetZoneValue();
+    store_.setProgramSelector(static_cast<float>(index) / kNumPrograms);
     AudioEffect::setProgram(index);
-    const Program& selected = bank_[index];
+    const Program& selected = store_.program(index);
     for (int i = 0; i < kNumParameters; ++i) {
         setParameter(i, selected.value(i));
     }
@@ -195,22 +201,22 @@ void SynthPlugin::setProgram(VstInt32 index) {
     if (index < 0 || index >= kNumPrograms) {
         return;
     }
-    // The fade restarts before any value changes, so a block running meanwhile fades in. The
-    // flanger and chorus memories are cleared by the audio thread before its next sample.
-    programFade_.store(0.0f, std::memory_order_relaxed);
-    clearEffectMemory_.store(true, std::memory_order_relaxed);
-    checkState_.store(true, std::memory_order_relaxed);
+    renderer_.programChanged();
     applyProgramValues(index);
     evolve(kChildAmountOnProgramChange);
 }
 
 void SynthPlugin::setProgramName(char* name) {
-    currentProgram().setName(name);
+    renameCurrentProgram(name);
+}
+
+void SynthPlugin::renameCurrentProgram(const char* name) {
+    store_.program(getProgram()).setName(name);
 }
 
 void SynthPlugin::getProgramName(char* name) {
     const VstInt32 index = getProgram();
-    const char* stored = bank_[index].name();
+    const char* stored = store_.program(index).name();
     if (std::strcmp(stored, "Init") == 0) {
         std::snprintf(name, kProgramNameSize, "%s %d", stored, index + 1);
     } else {
@@ -222,14 +228,22 @@ bool SynthPlugin::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, c
     if (index < 0 || index >= kNumPrograms) {
         return false;
     }
-    copyString(text, bank_[index].name());
+    copyString(text, store_.program(index).name());
     return true;
+}
+
+const char* SynthPlugin::programName(int index) const {
+    return index >= 0 && index < kNumPrograms ? store_.program(index).name() : "";
 }
 
 // ---- patch evolution ------------------------------------------------------------------------
 
 void SynthPlugin::evolve(float amount) {
-    evolution_.evolve(amount, currentProgram(), random_);
+    store_.evolution().evolve(amount, store_.program(getProgram()), store_.random());
+}
+
+void SynthPlugin::addSelectedToPool() {
+    store_.evolution().addSelectedToPool();
 }
 
 void SynthPlugin::applyChild(int slot) {
@@ -237,15 +251,60 @@ void SynthPlugin::applyChild(int slot) {
         return;
     }
     suspended_.store(true, std::memory_order_relaxed);
-    evolution_.select(slot);
+    store_.evolution().select(slot);
     const VstInt32 current = getProgram();
-    bank_[current].setValues(evolution_.slotValues(slot));
+    store_.program(current).setValues(store_.evolution().slotValues(slot));
     // Program 0 first, then the child again: the second pass writes the child's own values
     // back into the selected slot, which the first pass overwrote.
     applyProgramValues(0);
-    programSelector_.store(static_cast<float>(current) / kNumPrograms, std::memory_order_relaxed);
+    store_.setProgramSelector(static_cast<float>(current) / kNumPrograms);
     applyProgramValues(current);
     suspended_.store(false, std::memory_order_relaxed);
+}
+
+void SynthPlugin::takeChild(int slot) {
+    suspend();
+    applyChild(slot);
+    resume();
+}
+
+void SynthPlugin::poolSelectedChild() {
+    suspend();
+    addSelectedToPool();
+    resume();
+}
+
+void SynthPlugin::newGeneration(float amount) {
+    suspend();
+    evolve(amount);
+    resume();
+}
+
+// ---- bank and patch files -------------------------------------------------------------------
+
+bool SynthPlugin::loadBank(const char* path) {
+    if (!files_.loadBank(path)) {
+        return false;
+    }
+    setProgram(store_.selectedProgram());
+    return true;
+}
+
+bool SynthPlugin::saveBank(char* path) {
+    return files_.saveBank(path);
+}
+
+bool SynthPlugin::loadPatch(const char* path) {
+    const int current = store_.selectedProgram();
+    if (!files_.loadPatch(path)) {
+        return false;
+    }
+    setProgram(current);
+    return true;
+}
+
+bool SynthPlugin::savePatch(char* path) {
+    return files_.savePatch(path);
 }
 
 }  // namespace vnx

@@ -1,4 +1,4 @@
-// The fixed tone stages of the output chain and the key-zone glide. Plain state, audio thread.
+// The fixed tone stages of the output chain. Plain state, audio thread.
 #pragma once
 
 #include <cmath>
@@ -33,24 +33,6 @@ struct DcBlocker {
         xPrev = x;
         yPrev = y;
         return y;
-    }
-};
-
-// Two one-pole stages that glide the key-zone value; k is the glide coefficient (0..1).
-struct ZoneGlide {
-    float z1 = 0.0f;
-    float z2 = 0.0f;
-
-    void clearIfNonFinite() {
-        if (!std::isfinite(z1) || !std::isfinite(z2)) {
-            *this = ZoneGlide{};
-        }
-    }
-
-    float step(float target, float k) {
-        z1 = k * z1 + (1.0f - k) * target;
-        z2 = k * z2 + (1.0f - k) * z1;
-        return z2;
     }
 };
 

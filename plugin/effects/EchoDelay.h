@@ -1,11 +1,11 @@
 // One channel's echo: a buffer of delayCapacity samples with a write and a read position that
 // move together, so the echo time is their distance modulo the active length.
 //
-// Threads: requestLength() may be called from any thread (the host's parameter changes);
-// everything else belongs to the audio thread. A request is one atomic word (the latest length
-// and the largest clear count asked for since the audio thread last looked), taken whole by
-// applyPendingLength() at the start of a tick. The buffer itself is only ever touched by the
-// audio thread.
+// Threads: requestClear() may be called from any thread (the host's parameter changes);
+// everything else belongs to the audio thread. A request is one atomic count (the largest asked
+// for since the audio thread last looked), taken by applyPendingClear() at the start of a tick.
+// The buffer itself is only ever touched by the audio thread. The length in use is the caller's,
+// given with every sample.
 #pragma once
 
 #include <algorithm>
@@ -13,25 +13,25 @@
 #include <atomic>
 #include <cstdint>
 
-#include "params/EngineInput.h"
 #include "plugin/effects/EffectInputs.h"
 
 namespace vnx {
 
 // Samples in one echo buffer: one second at 48 kHz, whatever the sample rate.
-inline constexpr int32_t delayCapacity = kDelayCapacity;
+// The buffer, in samples of the processing rate: an echo time of 1 is this long.
+inline constexpr int32_t delayCapacity = 48000;
 
 class EchoDelay {
 public:
-    // Any thread. Sets the length (limited to 0..delayCapacity samples) and asks for the first
-    // length samples of the buffer to be cleared. Requests that pile up before the audio thread
-    // takes them clear the largest of their counts, and the latest length wins. Lock-free.
-    void requestLength(int32_t length);
+    // Any thread: asks for the first samples of the buffer to be cleared (at most
+    // delayCapacity), as setting an echo time does. Requests that pile up before the audio
+    // thread takes them clear the largest of their counts. Lock-free.
+    void requestClear(int32_t samples);
 
-    // Audio thread, at the start of every tick before any sample: takes a pending request,
-    // clears what it asks for and adopts its length. Request-then-tick gives exactly the result
-    // of clearing at request time.
-    void applyPendingLength();
+    // Audio thread, at the start of every tick before any sample: carries out a pending clear and
+    // returns how many samples it cleared. Request-then-tick gives exactly the result of clearing
+    // at request time.
+    int32_t applyPendingClear();
 
     // Audio thread, per sample. Returns mixed = mix·buffer[read] + (1 − mix)·x and stores
     // d + x + mixed·feedback·0.75 (the feedback takes the dry part too). Then each position moves
@@ -54,26 +54,19 @@ public:
     bool isFinite() const { return allFinite(buffer_); }
     void clearBuffer() { buffer_.fill(0.0f); }
 
-    // Audio thread: the length adopted by the last applyPendingLength() (0 before any request).
-    int32_t length() const { return length_; }
-    // Any thread: the length last requested, taken or not.
-    int32_t requestedLength() const { return static_cast<int32_t>(request_.load() & kLengthMask); }
     int32_t writePosition() const { return write_; }
     int32_t readPosition() const { return read_; }
     // Audio thread; 0 ≤ index < delayCapacity.
     float sample(int32_t index) const { return buffer_[index]; }
 
 private:
-    // The request word: length in the low 32 bits, samples to clear in the high 32 bits.
-    static constexpr uint64_t kLengthMask = 0xFFFF'FFFFu;
-    static_assert(std::atomic<uint64_t>::is_always_lock_free);
+    static_assert(std::atomic<int32_t>::is_always_lock_free);
 
     std::array<float, delayCapacity> buffer_{};
-    // Half a buffer apart at start: a full-length echo is heard half a second (at 48 kHz) later.
+    // Half a buffer apart at start: a full-length echo is heard 24000 samples later.
     int32_t write_ = delayCapacity / 2;
     int32_t read_ = 0;
-    int32_t length_ = 0;
-    std::atomic<uint64_t> request_{0};
+    std::atomic<int32_t> clearRequest_{0};  // samples to clear at the next tick
 };
 
 }  // namespace vnx

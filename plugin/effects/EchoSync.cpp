@@ -9,6 +9,10 @@
 
 namespace vnx {
 
+int32_t freeEchoLength(float timeValue) {
+    return static_cast<int32_t>(static_cast<float>(delayCapacity) * clampFinite(timeValue, 0.0f, 1.0f));
+}
+
 int32_t echoBaseLength(double tempoBpm, float sampleRate) {
     const double tempo = std::isfinite(tempoBpm) && tempoBpm > 0.0 ? tempoBpm : 120.0;
     // A tempo near 0 can overflow the quotient; the largest double then stands in for infinity

@@ -6,6 +6,10 @@
 
 namespace vnx {
 
+// The length of an echo that is not synced: trunc(delayCapacity · t) samples for the time value
+// t limited to 0..1.
+int32_t freeEchoLength(float timeValue);
+
 // One beat in samples, trunc(60 / tempo · sampleRate), halved (integer division) while it is
 // delayCapacity or more, so the result lies in 0..delayCapacity − 1. A tempo of 0 or less, or
 // non-finite, counts as 120 BPM; a non-finite sample rate counts as 0, and a rate of 0 or less

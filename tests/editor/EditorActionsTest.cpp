@@ -19,7 +19,7 @@
 #include "editor/EditorControls.h"
 #include "editor/FileSelector.h"
 #include "editor/SynthEditor.h"
-#include "tests/support/PluginFixture.h"
+#include "tests/editor/EditorFixture.h"
 
 namespace vnx::test {
 namespace {
@@ -53,7 +53,7 @@ void PrintTo(const ProgramCopy& p, std::ostream* out) {
     for (float v : p.values) *out << ' ' << v;
 }
 
-class EditorActionsTest : public PluginFixture {
+class EditorActionsTest : public EditorPluginFixture {
 protected:
     void SetUp() override {
         ::unsetenv("VNX_FS_CHOICE");
@@ -90,22 +90,24 @@ protected:
     }
     ProgramCopy programCopy(int index) {
         ProgramCopy copy;
-        for (int k = 0; k < 64; ++k) copy.values[static_cast<size_t>(k)] = plugin->program(index).value(k);
-        copy.name = plugin->program(index).name();
+        for (int k = 0; k < 64; ++k) copy.values[static_cast<size_t>(k)] = plugin->store().program(index).value(k);
+        copy.name = plugin->store().program(index).name();
         return copy;
     }
     void changeProgram(int index, float shift, const char* name) {
-        for (int k = 0; k < 64; ++k) plugin->program(index).setValue(k, shift + 0.001f * static_cast<float>(k));
-        plugin->program(index).setName(name);
+        for (int k = 0; k < 64; ++k) plugin->store().program(index).setValue(k, shift + 0.001f * static_cast<float>(k));
+        plugin->store().program(index).setName(name);
     }
-    // Every control bound to a parameter shows the parameter's value.
+    // Every control bound to a parameter shows the parameter's value (after the idle that brings
+    // the panel up to date).
     void expectControlsShowParameters() {
+        editor().idle();
         for (int r = 0; r < SynthEditor::kControlCount; ++r) {
             const ControlLayout& layout = kControlLayout[static_cast<size_t>(r)];
             if (layout.shows < 0 || layout.shows >= 64 || layout.kind == ControlKind::ActionButton) continue;
             EXPECT_FLOAT_EQ(editor().control(r)->getValue(), plugin->getParameter(layout.shows)) << "row " << r + 1;
         }
-        EXPECT_EQ(nameField()->getText(), plugin->program(plugin->getProgram()).name());
+        EXPECT_EQ(nameField()->getText(), plugin->store().program(plugin->getProgram()).name());
         EXPECT_FLOAT_EQ(row(kProgramNumberRow)->getValue(), plugin->programSelector());
     }
     // A stand-in for a desktop dialog program in folder: prints output, exits with status and
@@ -152,7 +154,7 @@ TEST_F(EditorActionsTest, ArrowsMoveOneProgramAndRefreshNameAndNumber) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.program) + " tag " + std::to_string(c.tag));
         plugin->setProgram(c.program);
-        if (c.selector >= 0) plugin->setProgramSelectorForTest(c.selector);
+        if (c.selector >= 0) plugin->store().setProgramSelector(c.selector);
         nameField()->setText("stale");
         click(c.tag);
         EXPECT_EQ(plugin->getProgram(), c.expected);
@@ -176,14 +178,14 @@ TEST_F(EditorActionsTest, ActionsActOnlyOnExactlyOneAndOnlyWhileOpen) {
         plugin->setProgram(4);
         if (c.open) editor().openWithoutWindow();
         const ProgramCopy before = programCopy(4);
-        const float slot0 = plugin->evolution().slotValues(0)[46];
+        const float slot0 = plugin->store().evolution().slotValues(0)[46];
         for (int tag : {kNextTag, kPatchSave, kGenerator1Tag + 2, kWidePopulateTag}) plugin->setParameter(tag, c.value);
         if (c.open) editor().idle();
         EXPECT_EQ(plugin->getProgram(), c.acts ? 5 : 4);
         EXPECT_EQ(std::filesystem::exists(target), c.acts);
         if (!c.acts) {
             EXPECT_EQ(programCopy(4), before);
-            EXPECT_EQ(plugin->evolution().slotValues(0)[46], slot0);
+            EXPECT_EQ(plugin->store().evolution().slotValues(0)[46], slot0);
         }
         editor().close();
     }
@@ -360,7 +362,7 @@ TEST_F(EditorActionsTest, TheNameFieldRenamesTheProgramFromKeysTheHostForwards) 
         {"Dropped", kVKeyEscape, "A name of thirty charac"},
     };
     plugin->setProgram(2);
-    plugin->program(2).setName("Old");
+    plugin->store().program(2).setName("Old");
     editor().openWithoutWindow();
     const char* previous = "Old";
     for (const auto& c : cases) {
@@ -375,9 +377,9 @@ TEST_F(EditorActionsTest, TheNameFieldRenamesTheProgramFromKeysTheHostForwards) 
             EXPECT_EQ(dispatch(effEditKeyDown, *p, 0), 1);
             EXPECT_EQ(dispatch(effEditKeyUp, *p, 0), 1);
         }
-        EXPECT_STREQ(plugin->program(2).name(), previous);
+        EXPECT_STREQ(plugin->store().program(2).name(), previous);
         EXPECT_EQ(dispatch(effEditKeyDown, 0, c.endKey), 1);
-        EXPECT_STREQ(plugin->program(2).name(), c.stored);
+        EXPECT_STREQ(plugin->store().program(2).name(), c.stored);
         EXPECT_EQ(nameField()->getText(), c.endKey == kVKeyEscape ? shown : std::string(c.typed));
         previous = c.stored;
     }
@@ -391,7 +393,7 @@ TEST_F(EditorActionsTest, GeneratorsAddAndPopulateChangeTheSoundAndThePanelFollo
     plugin->setProgram(6);
     editor().openWithoutWindow();
     const ProgramCopy start = programCopy(6);
-    const auto& evolution = plugin->evolution();
+    const auto& evolution = plugin->store().evolution();
 
     click(kPopulateTag);  // new children, the current program untouched
     EXPECT_EQ(programCopy(6), start);

@@ -64,7 +64,7 @@ protected:
     }
     std::vector<float> programValues(int program) {
         std::vector<float> values;
-        for (int k = 0; k < 64; ++k) values.push_back(plugin->program(program).value(k));
+        for (int k = 0; k < 64; ++k) values.push_back(plugin->store().program(program).value(k));
         return values;
     }
     // The values a file carries (all but 25, 26, 27, 38 and 48), as precise as its text.
@@ -81,7 +81,7 @@ protected:
             EXPECT_FLOAT_EQ(editor().control(r)->getValue(), plugin->getParameter(layout.shows)) << "row " << r + 1;
         }
         EXPECT_EQ(static_cast<NameField*>(editor().control(75))->getText(),
-                  plugin->program(plugin->getProgram()).name());
+                  plugin->store().program(plugin->getProgram()).name());
         EXPECT_FLOAT_EQ(editor().control(74)->getValue(), plugin->programSelector());
     }
 
@@ -100,7 +100,7 @@ TEST_F(EditorActionsX11Test, ArrowsStopAtBothEndsAndAnOffGridSelectorGoesToProgr
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.program) + (c.arrow.x == kNext.x ? " next" : " previous"));
         plugin->setProgram(c.program);
-        if (c.selector >= 0) plugin->setProgramSelectorForTest(c.selector);
+        if (c.selector >= 0) plugin->store().setProgramSelector(c.selector);
         host.calls.clear();
         click(c.arrow);
         ASSERT_EQ(automated(c.arrow.x == kNext.x ? 66 : 65), (std::vector<float>{1.0f, 0.0f}));
@@ -146,55 +146,55 @@ TEST_F(EditorActionsX11Test, ANameTypedInTheWindowIsStoredCutTo23Characters) {
     for (char ch : typed) key(static_cast<KeySym>(ch));  // Latin-1 keysyms equal the characters
     settle();
     EXPECT_EQ(field->getEditText(), typed);
-    EXPECT_STRNE(plugin->program(5).name(), typed.substr(0, 23).c_str());
+    EXPECT_STRNE(plugin->store().program(5).name(), typed.substr(0, 23).c_str());
     key(XK_Return);
-    ASSERT_TRUE(idleUntil([&] { return std::string(plugin->program(5).name()) == typed.substr(0, 23); }))
-        << plugin->program(5).name();
+    ASSERT_TRUE(idleUntil([&] { return std::string(plugin->store().program(5).name()) == typed.substr(0, 23); }))
+        << plugin->store().program(5).name();
     EXPECT_EQ(static_cast<NameField*>(editor().control(75))->getText(), typed);
     // Escape drops what was typed.
     click(kNameField);
     key(XK_x);
     key(XK_Escape);
     settle();
-    EXPECT_EQ(std::string(plugin->program(5).name()), typed.substr(0, 23));
+    EXPECT_EQ(std::string(plugin->store().program(5).name()), typed.substr(0, 23));
 }
 
 TEST_F(EditorActionsX11Test, FileButtonsRoundTripThroughTheSelectorLibraryAndCancelDoesNothing) {
     plugin->setProgram(2);
-    plugin->program(2).setName("Round trip");
-    for (int k = 0; k < 64; ++k) plugin->program(2).setValue(k, 0.01f * static_cast<float>(k));
+    plugin->store().program(2).setName("Round trip");
+    for (int k = 0; k < 64; ++k) plugin->store().program(2).setValue(k, 0.01f * static_cast<float>(k));
     plugin->setProgram(2);
     openEditor();
     const std::vector<float> patch = programValues(2);
 
     ::setenv("VNX_FS_CHOICE", files_.file("patch.vxb").c_str(), 1);
     click(kPatchSave);
-    for (int k = 0; k < 64; ++k) plugin->program(2).setValue(k, 0.9f);
+    for (int k = 0; k < 64; ++k) plugin->store().program(2).setValue(k, 0.9f);
     click(kPatchLoad);
     expectSameInFiles(programValues(2), patch);
-    EXPECT_STREQ(plugin->program(2).name(), "Round trip");
+    EXPECT_STREQ(plugin->store().program(2).name(), "Round trip");
     expectPanelShowsTheCurrentProgram();
 
     ::setenv("VNX_FS_CHOICE", files_.file("bank.vxb").c_str(), 1);
-    plugin->program(200).setName("Far away");
+    plugin->store().program(200).setName("Far away");
     click(kBankSave);
-    plugin->program(200).setName("Changed");
-    for (int k = 0; k < 64; ++k) plugin->program(2).setValue(k, 0.5f);
+    plugin->store().program(200).setName("Changed");
+    for (int k = 0; k < 64; ++k) plugin->store().program(2).setValue(k, 0.5f);
     click(kBankLoad);
-    EXPECT_STREQ(plugin->program(200).name(), "Far away");
+    EXPECT_STREQ(plugin->store().program(200).name(), "Far away");
     expectSameInFiles(programValues(2), patch);
     expectPanelShowsTheCurrentProgram();
 
     // Cancel: the library empties LatestPath, which held the bank chosen before.
     ::unsetenv("VNX_FS_CHOICE");
-    plugin->program(200).setName("Changed");
-    for (int k = 0; k < 64; ++k) plugin->program(2).setValue(k, 0.5f);
+    plugin->store().program(200).setName("Changed");
+    for (int k = 0; k < 64; ++k) plugin->store().program(2).setValue(k, 0.5f);
     std::filesystem::remove(files_.file("patch.vxb"));
     for (const CPoint& b : {kBankLoad, kPatchLoad, kPatchSave}) {
         config_.writeSetting("LatestPath", files_.file(b.x == kPatchSave.x ? "patch.vxb" : "bank.vxb"));
         click(b);
     }
-    EXPECT_STREQ(plugin->program(200).name(), "Changed");
+    EXPECT_STREQ(plugin->store().program(200).name(), "Changed");
     EXPECT_EQ(programValues(2), std::vector<float>(64, 0.5f));
     EXPECT_FALSE(std::filesystem::exists(files_.file("patch.vxb")));
 }
@@ -207,16 +207,16 @@ TEST_F(EditorActionsX11Test, EvolutionButtonsChangeTheSoundAndEveryControlFollow
     EXPECT_EQ(programValues(7), start);
     click(kGenerator5);
     EXPECT_NE(programValues(7), start);
-    EXPECT_EQ(plugin->evolution().selectedChild(), 4);
+    EXPECT_EQ(plugin->store().evolution().selectedChild(), 4);
     expectPanelShowsTheCurrentProgram();
     click(kAdd);
-    EXPECT_EQ(plugin->evolution().poolCount(), 1);
+    EXPECT_EQ(plugin->store().evolution().poolCount(), 1);
     const std::vector<float> child = programValues(7);
     click(kWidePopulate);
-    EXPECT_EQ(plugin->evolution().poolCount(), 0);
+    EXPECT_EQ(plugin->store().evolution().poolCount(), 0);
     click(kGenerator1);
     EXPECT_NE(programValues(7), child);
-    for (int k = 0; k < 64; ++k) EXPECT_EQ(plugin->getParameter(k), plugin->evolution().slotValues(0)[k]) << k;
+    for (int k = 0; k < 64; ++k) EXPECT_EQ(plugin->getParameter(k), plugin->store().evolution().slotValues(0)[k]) << k;
     expectPanelShowsTheCurrentProgram();
     settle();
     EXPECT_FALSE(plugin->isSuspended());

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "editor/SynthEditor.h"
-#include "tests/support/PluginFixture.h"
+#include "tests/editor/EditorFixture.h"
 
 namespace vnx::test {
 namespace {
 
-class EditorStress : public PluginFixture {
+class EditorStress : public EditorPluginFixture {
 protected:
     // One block as the audio thread sees it: a program change, then rendering.
     void programChangeBlock(int program) {
@@ -69,7 +69,7 @@ TEST_F(EditorStress, MidiProgramChangesWhileTheEditorIdlesReachEveryControl) {
         CControl* c = editor.control(row);
         EXPECT_FALSE(c->isDirty());  // drawn by that idle
         if (layout.kind == ControlKind::NameField) {
-            EXPECT_EQ(static_cast<CTextEdit*>(c)->getText(), plugin->program(5).name());
+            EXPECT_EQ(static_cast<CTextEdit*>(c)->getText(), plugin->store().program(5).name());
         } else if (layout.shows == kShowsProgram) {
             EXPECT_EQ(static_cast<CParamDisplay*>(c)->getDisplayText(), "6");
         } else if (layout.kind == ControlKind::Display) {

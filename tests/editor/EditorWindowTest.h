@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "editor/SynthEditor.h"
-#include "tests/support/PluginFixture.h"
+#include "tests/editor/EditorFixture.h"
 #include "tests/support/PrivateXServer.h"
 
 namespace vnx::test {
 
-class EditorWindowTest : public PluginFixture {
+class EditorWindowTest : public EditorPluginFixture {
 protected:
     // Where the parent window sits on the root window.
     static constexpr int kParentX = 20;

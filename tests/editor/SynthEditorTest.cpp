@@ -14,7 +14,7 @@
 #include "editor/ValueConverters.h"
 #include "engine/Oscillator.h"
 #include "engine/WaveData.h"
-#include "tests/support/PluginFixture.h"
+#include "tests/editor/EditorFixture.h"
 
 // Under LeakSanitizer: fontconfig, which cairo loads to draw the displays' text, keeps its
 // configuration until the process ends. Not ours to free; every other leak still counts.
@@ -44,14 +44,14 @@ enum Row {
     kGenerator1 = 77,
 };
 
-class SynthEditorTest : public PluginFixture {
+class SynthEditorTest : public EditorPluginFixture {
 protected:
     SynthEditor& editor() { return *plugin->synthEditor(); }
     CControl* row(int number) { return editor().control(number - 1); }
     std::string textOf(int number) { return static_cast<CParamDisplay*>(row(number))->getDisplayText(); }
     std::string converted(void (*convert)(float, char*, void*), float value) {
         char text[kDisplayTextSize] = {};
-        convert(value, text, static_cast<SynthPlugin*>(plugin.get()));
+        convert(value, text, static_cast<PluginApi*>(plugin.get()));
         return text;
     }
     // Draws everything that is dirty, so that later marks can be seen.
@@ -243,6 +243,7 @@ TEST_F(SynthEditorTest, ParameterChangesRefreshEveryControlBoundToTheIndex) {
     };
     for (const auto& c : cases) {
         plugin->setParameter(c.index, c.value);
+        editor().idle();  // the panel follows at its next idle
         for (int r : c.rows) EXPECT_FLOAT_EQ(row(r)->getValue(), plugin->getParameter(c.index)) << c.index;
     }
 }
@@ -250,11 +251,17 @@ TEST_F(SynthEditorTest, ParameterChangesRefreshEveryControlBoundToTheIndex) {
 TEST_F(SynthEditorTest, FunctionDisplayRedrawsEvenWhenTheValueStaysTheSame) {
     editor().openWithoutWindow();
     plugin->setParameter(57, 0.5f);
-    EXPECT_EQ(textOf(kFunctionDisplay), "17 Chaos (Osc 1)");
     settle();
-    ASSERT_FALSE(row(kFunctionDisplay)->isDirty());
+    EXPECT_EQ(textOf(kFunctionDisplay), "17 Chaos (Osc 1)");
+    // Paint over the display in the back buffer: only a redraw brings its black back.
+    const CRect area = row(kFunctionDisplay)->getViewSize();
+    CDrawContext* context = editor().getFrame()->getDrawContext();
+    context->setFillColor(CColor(255, 0, 255));
+    context->fillRect(area);
+    ASSERT_EQ(editor().getFrame()->getBackBufferPixel(area.left + 1, area.top + 1), CColor(255, 0, 255));
     plugin->setParameter(57, 0.5f);
-    EXPECT_TRUE(row(kFunctionDisplay)->isDirty());
+    settle();
+    EXPECT_EQ(editor().getFrame()->getBackBufferPixel(area.left + 1, area.top + 1), kBlackCColor);
     EXPECT_EQ(textOf(kFunctionDisplay), "17 Chaos (Osc 1)");
 }
 
@@ -276,14 +283,15 @@ TEST_F(SynthEditorTest, SyncSwitchesTheDelayTimeDisplayWithoutMovingTheKnob) {
     for (const auto& c : cases) {
         settle();
         plugin->setParameter(c.sync, c.value);
-        EXPECT_TRUE(row(c.display)->isDirty()) << c.sync;
         editor().idle();
         EXPECT_EQ(textOf(c.display), c.text) << c.sync << " = " << c.value;
     }
     EXPECT_FLOAT_EQ(row(10)->getValue(), 0.5f);
 }
 
-TEST_F(SynthEditorTest, ChangesFromAnotherThreadOnlyMarkUntilIdleDraws) {
+// Changes from another thread (the audio thread's MIDI program change, automation) touch nothing
+// of the panel: its next idle takes them and draws.
+TEST_F(SynthEditorTest, ChangesFromAnotherThreadWaitForTheNextIdle) {
     editor().openWithoutWindow();
     settle();
     CFrame* frame = editor().getFrame();
@@ -302,7 +310,7 @@ TEST_F(SynthEditorTest, ChangesFromAnotherThreadOnlyMarkUntilIdleDraws) {
     std::thread audio([&] { plugin->setProgram(3); });  // 64 values, like a MIDI program change
     audio.join();
     EXPECT_EQ(knobPixels(), before);
-    settle();  // idle draws what the program change marked
+    settle();  // idle takes the changes and draws them
     const std::vector<unsigned> programPixels = knobPixels();
     static_cast<CTextEdit*>(row(kNameField))->setText(oldName.c_str());
     const float cutoff = plugin->getParameter(46) > 0.5f ? 0.0f : 1.0f;
@@ -312,13 +320,14 @@ TEST_F(SynthEditorTest, ChangesFromAnotherThreadOnlyMarkUntilIdleDraws) {
     });
     automation.join();
 
-    EXPECT_TRUE(row(kCutOff)->isDirty());
-    EXPECT_FLOAT_EQ(row(kCutOff)->getValue(), cutoff);
-    EXPECT_FLOAT_EQ(row(kProgramNumber)->getValue(), 3.0f / 256.0f);
+    EXPECT_FALSE(row(kCutOff)->isDirty());
+    EXPECT_NE(row(kCutOff)->getValue(), cutoff);
     EXPECT_EQ(knobPixels(), programPixels);  // nothing drawn yet
     EXPECT_EQ(static_cast<CTextEdit*>(row(kNameField))->getText(), oldName);
 
     editor().idle();
+    EXPECT_FLOAT_EQ(row(kCutOff)->getValue(), cutoff);
+    EXPECT_FLOAT_EQ(row(kProgramNumber)->getValue(), 3.0f / 256.0f);
     EXPECT_NE(knobPixels(), programPixels);
     EXPECT_EQ(static_cast<CTextEdit*>(row(kNameField))->getText(), "Varnoxel 4");
     EXPECT_EQ(textOf(kProgramNumber), "4");
@@ -332,13 +341,13 @@ TEST_F(SynthEditorTest, OpenWindowKeepsTheTableMappingOfParameters42And46) {
     } cases[] = {{42, 0.0f}, {42, 0.37f}, {42, 1.0f}, {46, 0.0f}, {46, 0.61f}, {46, 1.0f}};
     for (const auto& c : cases) {
         plugin->setParameter(c.index, c.value);
-        const float closedInput = plugin->engineInput(c.index);
-        const float closedValue = plugin->currentValue(c.index);
+        const float closedInput = plugin->store().engineInput(c.index);
+        const float closedValue = plugin->store().currentValue(c.index);
         plugin->setParameter(c.index, 0.5f);
         editor().openWithoutWindow();
         plugin->setParameter(c.index, c.value);
-        EXPECT_EQ(plugin->engineInput(c.index), closedInput) << c.index << " = " << c.value;
-        EXPECT_EQ(plugin->currentValue(c.index), closedValue);
+        EXPECT_EQ(plugin->store().engineInput(c.index), closedInput) << c.index << " = " << c.value;
+        EXPECT_EQ(plugin->store().currentValue(c.index), closedValue);
         editor().close();
     }
 }
@@ -451,7 +460,7 @@ TEST_F(SynthEditorTest, CloseTakesEverythingDownAndTheHookThenDoesNothing) {
 
 TEST_F(SynthEditorTest, TheShapePictureNamesTheWaveSetTheOscillatorPlays) {
     // The wave set an oscillator set up with a value plays: the one whose recording it reads.
-    const WaveBank bank("/nonexistent/Varnoxel.dlx");  // silent recordings, each in its own place
+    const WaveBank bank({});  // silent recordings, each in its own place
     auto playedSet = [&](float shape) {
         Oscillator oscillator;
         oscillator.setup(bank, 60, {shape, 0.5f, 0.5f, 0.5f});

@@ -7,7 +7,7 @@
 
 #include "editor/ValueConverters.h"
 #include "tests/support/CommaLocale.h"
-#include "tests/support/PluginFixture.h"
+#include "tests/editor/EditorFixture.h"
 #include "tests/support/PluginRunner.h"
 
 namespace vnx::test {
@@ -15,12 +15,12 @@ namespace {
 
 using Converter = void (*)(float, char*, void*);
 
-class ValueConverters : public PluginFixture {
+class ValueConverters : public EditorPluginFixture {
 protected:
     std::string show(Converter convert, float value) {
         char text[kDisplayTextSize];
         std::memset(text, 0, sizeof text);  // the display clears the buffer before each call
-        convert(value, text, plugin.get());
+        convert(value, text, static_cast<PluginApi*>(plugin.get()));
         return text;
     }
     void runAt(float rate) {
@@ -105,7 +105,7 @@ TEST_F(ValueConverters, OscillatorCountCountsTheOscillatorsThatSound) {
     FakeHost otherHost;
     SynthPluginEdit other(&FakeHost::callback);
     char text[kDisplayTextSize] = {};
-    oscCountStringConvert(1.0f, text, &other);
+    oscCountStringConvert(1.0f, text, static_cast<PluginApi*>(&other));
     EXPECT_STREQ(text, "0");  // the other instance's Init levels are 0
 }
 

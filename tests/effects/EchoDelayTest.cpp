@@ -1,5 +1,5 @@
 // The echo delays: echo times from the positions, mix and feedback, short and shrinking lengths,
-// length requests, and the tempo-synced lengths.
+// clear requests, and the free and tempo-synced lengths.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,11 +15,8 @@
 namespace vnx::test {
 namespace {
 
-std::unique_ptr<EchoDelay> echoOfLength(int32_t length) {
-    auto echo = std::make_unique<EchoDelay>();
-    echo->requestLength(length);
-    echo->applyPendingLength();
-    return echo;
+std::unique_ptr<EchoDelay> freshEcho() {
+    return std::make_unique<EchoDelay>();
 }
 
 // Fresh positions are write 24000, read 0. At length 48000 they stay 24000 apart; at 24000 the
@@ -30,10 +27,10 @@ TEST(EchoDelay, FreshPositionsSetTheEchoTime) {
         int delay;
     };
     for (const Case& c : {Case{24000, 23999}, Case{48000, 24000}}) {
-        auto echo = echoOfLength(c.length);
+        auto echo = freshEcho();
         std::vector<float> out;
         for (int n = 0; n < 60000; ++n) {
-            out.push_back(echo->process(n == 100 ? 1.0f : 0.0f, 1.0f, 0.0f, echo->length(), 0.0f));
+            out.push_back(echo->process(n == 100 ? 1.0f : 0.0f, 1.0f, 0.0f, c.length, 0.0f));
         }
         EXPECT_EQ(nonZero(out), (std::map<int, float>{{100 + c.delay, 1.0f}})) << "length " << c.length;
     }
@@ -47,7 +44,7 @@ TEST(EchoDelay, MixZeroPassesTheInputAndStillFillsTheBuffer) {
         float echoGain;
     };
     for (const Case& c : {Case{0.0f, 1.0f}, Case{0.5f, 1.375f}, Case{1.0f, 1.75f}}) {
-        auto echo = echoOfLength(24000);
+        auto echo = freshEcho();
         Noise noise;
         std::vector<float> in;
         for (int n = 0; n < 1000; ++n) {
@@ -87,7 +84,7 @@ TEST(EchoDelay, ShortLengthsHoldBothPositionsAtZero) {
 // equal positions read what was written one full length earlier. Lengths past the buffer are
 // limited to it.
 TEST(EchoDelay, PositionsStayInsideShrunkAndOversizedLengths) {
-    auto echo = echoOfLength(48000);
+    auto echo = freshEcho();
     for (int n = 0; n < 30000; ++n) {
         echo->process(0.0f, 1.0f, 0.0f, 48000, 0.0f);
     }
@@ -112,41 +109,35 @@ TEST(EchoDelay, PositionsStayInsideShrunkAndOversizedLengths) {
     }
 }
 
-// A request takes effect at the next applyPendingLength: the latest length wins, the largest
-// clear of the requests since the last apply is done once, and an apply with nothing pending
-// clears nothing.
-TEST(EchoDelay, LengthRequestsClearAtTheNextTick) {
+// A clear request takes effect at the next applyPendingClear: the largest clear of the requests
+// since the last apply is done once, and an apply with nothing pending clears nothing.
+TEST(EchoDelay, ClearRequestsClearAtTheNextTick) {
     struct Case {
         std::vector<int32_t> requests;
-        int32_t length;
         int32_t cleared;
     };
     const Case cases[] = {
-        {{1000}, 1000, 1000},      {{5000, 2000}, 2000, 5000}, {{2000, 5000}, 5000, 5000},
-        {{0}, 0, 0},               {{-5}, 0, 0},               {{100000}, 48000, 48000},
-        {{30000, 0, 7}, 7, 30000},
+        {{1000}, 1000}, {{5000, 2000}, 5000}, {{2000, 5000}, 5000}, {{0}, 0},
+        {{-5}, 0},      {{100000}, 48000},    {{30000, 0, 7}, 30000},
     };
     for (const Case& c : cases) {
-        auto echo = echoOfLength(48000);
+        auto echo = freshEcho();
         for (int n = 0; n < delayCapacity; ++n) {
             echo->process(1.0f, 0.0f, 0.0f, 48000, 0.0f);
         }
         for (const int32_t request : c.requests) {
-            echo->requestLength(request);
+            echo->requestClear(request);
         }
-        EXPECT_EQ(echo->length(), 48000);
         EXPECT_EQ(echo->sample(0), 1.0f);
-        echo->applyPendingLength();
-        EXPECT_EQ(echo->length(), c.length);
+        EXPECT_EQ(echo->applyPendingClear(), c.cleared);
         for (int32_t i = 0; i < delayCapacity; ++i) {
-            ASSERT_EQ(echo->sample(i), i < c.cleared ? 0.0f : 1.0f) << "slot " << i << ", case ending " << c.length;
+            ASSERT_EQ(echo->sample(i), i < c.cleared ? 0.0f : 1.0f) << "slot " << i << ", case clearing " << c.cleared;
         }
         for (int n = 0; n < delayCapacity; ++n) {
             echo->process(1.0f, 0.0f, 0.0f, 48000, 0.0f);
         }
-        echo->applyPendingLength();
+        EXPECT_EQ(echo->applyPendingClear(), 0);
         EXPECT_EQ(echo->sample(0), 1.0f);
-        EXPECT_EQ(echo->length(), c.length);
     }
 }
 

@@ -1,4 +1,4 @@
-// Echo lengths requested from another thread (the host's parameter changes) while the audio
+// Echo clears requested from another thread (the host's parameter changes) while the audio
 // thread processes. Run under ThreadSanitizer, any unsynchronised access fails the test.
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 namespace vnx::test {
 namespace {
 
-TEST(EchoLengthStress, RequestsWhileTheAudioThreadRuns) {
-    constexpr int32_t kLengths[] = {30000, 500, 48000, 7, 12000, 0, 47999, 1};  // no two neighbours equal
+TEST(EchoLengthStress, ClearRequestsWhileTheAudioThreadRuns) {
+    constexpr int32_t kClears[] = {30000, 500, 48000, 7, 12000, 0, 47999, 1};
     constexpr int kLockstepRequests = 800;
     constexpr int kBurstRequests = 2000;
     auto echo = std::make_unique<EchoDelay>();
@@ -23,32 +23,29 @@ TEST(EchoLengthStress, RequestsWhileTheAudioThreadRuns) {
     std::atomic<bool> done{false};
 
     // Written by the audio thread only, read after join.
-    int adoptions = 0;
-    int32_t finalLength = -1;
-    bool clearedOnAdoption = true;
+    int applied = 0;
+    bool clearedWhenApplied = true;
     bool insideBuffer = true;
     bool finite = true;
 
     std::thread audio([&] {
-        int32_t adopted = echo->length();
+        int32_t length = 1;
         while (!done.load()) {
-            echo->applyPendingLength();
-            if (echo->length() != adopted) {
-                adopted = echo->length();
-                ++adoptions;
-                // A new length arrives with (at least) its own clear already done.
-                for (int32_t i = 0; i < adopted; ++i) {
-                    clearedOnAdoption = clearedOnAdoption && echo->sample(i) == 0.0f;
+            const int32_t cleared = echo->applyPendingClear();
+            if (cleared > 0) {
+                ++applied;
+                for (int32_t i = 0; i < cleared; ++i) {
+                    clearedWhenApplied = clearedWhenApplied && echo->sample(i) == 0.0f;
                 }
+                length = cleared;
             }
             for (int n = 0; n < 480; ++n) {
-                const float y = echo->process(n % 2 == 0 ? 1.0f : -0.5f, 0.5f, 0.8f, adopted, 1e-20f);
+                const float y = echo->process(n % 2 == 0 ? 1.0f : -0.5f, 0.5f, 0.8f, length, 1e-20f);
                 finite = finite && std::isfinite(y);
                 insideBuffer = insideBuffer && echo->writePosition() < delayCapacity && echo->readPosition() < delayCapacity;
             }
             ticks.fetch_add(1);
         }
-        finalLength = adopted;
     });
 
     // Two full ticks after a request its tick has certainly begun, so the audio thread has taken it.
@@ -58,11 +55,12 @@ TEST(EchoLengthStress, RequestsWhileTheAudioThreadRuns) {
             std::this_thread::yield();
         }
     };
-    int32_t last = 0;
+    int lockstepNonZero = 0;
     for (int i = 0; i < kLockstepRequests + kBurstRequests; ++i) {
-        last = kLengths[i % std::size(kLengths)];
-        echo->requestLength(last);
+        const int32_t clear = kClears[i % std::size(kClears)];
+        echo->requestClear(clear);
         if (i < kLockstepRequests) {
+            lockstepNonZero += clear > 0 ? 1 : 0;
             waitTwoTicks();
         }
     }
@@ -70,11 +68,10 @@ TEST(EchoLengthStress, RequestsWhileTheAudioThreadRuns) {
     done.store(true);
     audio.join();
 
-    EXPECT_TRUE(clearedOnAdoption);
+    EXPECT_TRUE(clearedWhenApplied);
     EXPECT_TRUE(insideBuffer);
     EXPECT_TRUE(finite);
-    EXPECT_GE(adoptions, kLockstepRequests);  // every lock-step request was adopted
-    EXPECT_EQ(finalLength, last);
+    EXPECT_GE(applied, lockstepNonZero);  // every lock-step request was carried out
 }
 
 }  // namespace

@@ -116,10 +116,10 @@ TEST(RobustInputs, EchoDelay) {
         for (size_t slot = 0; slot < normal.size(); ++slot) {
             auto left = std::make_unique<EchoDelay>();
             auto right = std::make_unique<EchoDelay>();
-            left->requestLength(300);
+            left->requestClear(300);
             EXPECT_TRUE(finiteWith(normal, slot, bad, [&](auto& in, int t, int, float& l, float& r, float d) {
-                left->applyPendingLength();
-                l = left->process(l, in[0], in[1], left->length(), d);
+                left->applyPendingClear();
+                l = left->process(l, in[0], in[1], 300, d);
                 r = right->process(r, in[0], in[1], t % 2 == 0 ? 100 : 70000, d);
                 ASSERT_LT(right->writePosition(), delayCapacity);
                 ASSERT_LT(right->readPosition(), delayCapacity);

@@ -47,36 +47,22 @@ TEST(EnvelopeTable, EdgeLengthsAndRebuilds) {
     EXPECT_FALSE(table.level(4.0f, 0.0f, true, 1.0f).ended);
     EXPECT_TRUE(table.level(5.0f, 0.0f, true, 1.0f).ended);
 
-    table.setDecaySteps(0);
-    table.setAttackSteps(4);
-    table.rebuild();
+    table.configure({4, 0, 0.25f, 0});
     EXPECT_FLOAT_EQ(levelAt(table, 3.0f), 0.75f);
     EXPECT_FLOAT_EQ(levelAt(table, 4.0f), 0.25f);  // straight to the sustain level
 
-    table.setSustainLevel(0.0f);
-    table.rebuild();
+    table.configure({4, 0, 0.0f, 0});
     EXPECT_FALSE(table.level(3.0f, 0.0f, false, 1.0f).ended);
     EXPECT_TRUE(table.level(4.0f, 0.0f, false, 1.0f).ended);  // no sustain: over after attack and decay
 
-    table.setAttackSteps(5000);
-    table.setReleaseSteps(-3);
-    table.rebuild();
+    table.configure({5000, 0, 0.0f, -3});
     EXPECT_FLOAT_EQ(levelAt(table, 2999.0f), 2999.0f / 3000.0f);  // capped at 3000 steps
     EXPECT_TRUE(table.level(5.0f, 0.0f, true, 1.0f).ended);
 }
 
-void writeBlocks(const std::string& path, int blocks, int16_t value) {
-    std::ofstream out(path, std::ios::binary);
-    std::vector<char> bytes(static_cast<size_t>(kWaveFrames) * 2 * blocks);
-    for (size_t i = 0; i < bytes.size(); i += 2) {
-        bytes[i] = static_cast<char>(value & 0xFF);
-        bytes[i + 1] = static_cast<char>((value >> 8) & 0xFF);
-    }
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
-TEST(WaveBank, TheSineIsBuiltAndTheRecordingsComeFromTheFile) {
-    const WaveBank missing("/nonexistent/Varnoxel.dlx");
+TEST(WaveBank, TheSineIsBuiltAndTheRecordingsAreGiven) {
+    const WaveBank missing({});
     EXPECT_EQ(missing.sample(0).data[0], 0);
     EXPECT_EQ(missing.sample(0).data[25], static_cast<int16_t>(std::trunc(std::sin(2 * M_PI * 25 * 0.009977324) * 5300)));
     EXPECT_EQ(missing.sample(0).loopLength, 99223);
@@ -86,19 +72,10 @@ TEST(WaveBank, TheSineIsBuiltAndTheRecordingsComeFromTheFile) {
     EXPECT_EQ(missing.sample(9).loopLength, 70678);
     EXPECT_EQ(missing.sample(WaveBank::indexOf(3, 4)).rootKey, 93);
 
-    TempDir dir("waves");
-    writeBlocks(dir.file("short.dlx"), 2, -1234);  // two whole blocks, then nothing
-    const WaveBank shortFile(dir.file("short.dlx"));
-    EXPECT_EQ(shortFile.sample(1).data[kWaveFrames - 1], -1234);
-    EXPECT_EQ(shortFile.sample(2).data[0], -1234);
-    EXPECT_EQ(shortFile.sample(3).data[0], 0);
-}
-
-TEST(WaveBank, OneCopyPerFileIsShared) {
-    const auto a = sharedWaveBank(VARNOXEL_OUT_DIR "/Varnoxel.dlx");
-    const auto b = sharedWaveBank(VARNOXEL_OUT_DIR "/Varnoxel.dlx");
-    EXPECT_EQ(a.get(), b.get());
-    EXPECT_NE(a->sample(7).data[100], 0);  // the generated saw
+    const WaveBank twoBlocks(std::vector<int16_t>(static_cast<size_t>(kWaveFrames) * 2, -1234));  // then nothing
+    EXPECT_EQ(twoBlocks.sample(1).data[kWaveFrames - 1], -1234);
+    EXPECT_EQ(twoBlocks.sample(2).data[0], -1234);
+    EXPECT_EQ(twoBlocks.sample(3).data[0], 0);
 }
 
 }  // namespace

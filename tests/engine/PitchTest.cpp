@@ -92,7 +92,7 @@ TEST_F(Pitch, VibratoNeedsTheModWheel) {
 }
 
 TEST(OscillatorSetup, ZonesOffsetsAndClamping) {
-    const WaveBank bank("");
+    const WaveBank bank({});
     const struct {
         int note;
         float shape;
@@ -123,7 +123,7 @@ TEST(OscillatorSetup, ZonesOffsetsAndClamping) {
 }
 
 TEST(OscillatorSetup, EqualFineSettingsAreNudgedApart) {
-    const WaveBank bank("");
+    const WaveBank bank({});
     const struct {
         float fine[3];
         float offsets[3];
@@ -146,7 +146,7 @@ TEST(OscillatorSetup, EqualFineSettingsAreNudgedApart) {
 }
 
 TEST(OscillatorPlayback, SilentOscillatorsNeitherSoundNorMove) {
-    const WaveBank bank("");
+    const WaveBank bank({});
     Oscillator osc;
     osc.setup(bank, 57, {0.0f, 0.5f, 0.5f, 0.0f});
     osc.ratio = 1.0f;

@@ -311,7 +311,7 @@ TEST_F(VoiceCharacter, PitchFunctionsMoveOscillatorsOneAndTwoOnly) {
 
 TEST_F(VoiceCharacter, BypassIgnoresEveryFilterSetting) {
     FakeHost otherHost;
-    SynthPluginEdit other(&FakeHost::callback);
+    SynthPlugin other(&FakeHost::callback);
     PluginRunner otherRunner(other);
     setSinePatch(otherRunner);
     otherRunner.render(441 * 41, 441);
@@ -332,7 +332,7 @@ TEST_F(VoiceCharacter, RandomPatchesStayFiniteOnEveryFunctionAndRate) {
     };
     for (float rate : {22050.0f, 48000.0f, 96000.0f, 192000.0f}) {
         FakeHost host;
-        SynthPluginEdit instance(&FakeHost::callback);
+        SynthPlugin instance(&FakeHost::callback);
         PluginRunner play(instance);
         play.setRate(rate);
         const int tick = static_cast<int>(rate / 100.0f);

@@ -89,7 +89,7 @@ struct Voices {
 };
 
 TEST(VoiceGroup, LanesMatchEachVoiceAloneBitForBit) {
-    const WaveBank bank("");
+    const WaveBank bank({});
     std::array<float, ProcState::kLineLength> scratch{};
     std::array<VoiceGroup, 2> groups{};
     // Voices per group: full, partly filled, single, and two groups side by side.

@@ -33,13 +33,13 @@ TEST_F(Voices, KeyZoneNotesSetTheZoneAndMoveTheSplitDownByOctaves) {
     for (const auto& step : steps) {
         runner.noteOn(step.note);
         runner.deliver();
-        EXPECT_EQ(plugin->splitKey(), step.splitKey) << "note " << step.note;
-        EXPECT_FLOAT_EQ(plugin->zoneValue(), step.zoneValue) << "note " << step.note;
+        EXPECT_EQ(plugin->engine().splitKey(), step.splitKey) << "note " << step.note;
+        EXPECT_FLOAT_EQ(plugin->engine().zoneValue(), step.zoneValue) << "note " << step.note;
         EXPECT_EQ(engine().voiceCount(), step.voices) << "note " << step.note;
     }
     dispatch(effSetProgram, 0, 1);
-    EXPECT_EQ(plugin->zoneValue(), 1.0f);
-    EXPECT_EQ(plugin->splitKey(), 11);  // never reset
+    EXPECT_EQ(plugin->engine().zoneValue(), 1.0f);
+    EXPECT_EQ(plugin->engine().splitKey(), 11);  // never reset
 }
 
 TEST_F(Voices, OneNoteOffReleasesEveryVoiceOfItsKey) {

@@ -137,7 +137,7 @@ Measurement measure(const Stereo& audio) {
 // phrase played.
 Stereo play(int slot, Category category) {
     FakeHost host;
-    SynthPluginEdit plugin(&FakeHost::callback);
+    SynthPlugin plugin(&FakeHost::callback);
     PluginRunner runner(plugin);
     runner.setRate(kRate);
     plugin.setProgram(slot);
@@ -225,13 +225,13 @@ TEST_F(FactoryBank, ThePluginStartsWithTheBankOfTheSource) {
     ASSERT_TRUE(source_.ok()) << source_.error;
     const factorybank::BankSlots expected = factorybank::bankSlots(source_.bank);
     FakeHost host;
-    SynthPluginEdit plugin(&FakeHost::callback);
+    SynthPlugin plugin(&FakeHost::callback);
     for (int k = 0; k < kNumPrograms; ++k) {
         SCOPED_TRACE("program " + std::to_string(k + 1));
-        EXPECT_EQ(plugin.program(k).name(), expected.names[k]);
+        EXPECT_EQ(plugin.store().program(k).name(), expected.names[k]);
         for (int i = 0; i < kNumParameters; ++i) {
             if (std::string(parameterTable[i].fileKey) != "not used") {  // files do not carry these
-                EXPECT_EQ(plugin.program(k).value(i), expected.values[k][i]) << "parameter " << i;
+                EXPECT_EQ(plugin.store().program(k).value(i), expected.values[k][i]) << "parameter " << i;
             }
         }
     }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FactoryBankSource.h"
-#include "engine/ProcSection.h"
+#include "common/ProcFunctions.h"
 
 namespace vnx::factorybank {
 namespace {

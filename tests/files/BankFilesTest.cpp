@@ -50,8 +50,8 @@ protected:
     BankState state() {
         BankState s;
         for (int k = 0; k < kNumPrograms; ++k) {
-            s.values.push_back(plugin->program(k).values());
-            s.names.emplace_back(plugin->program(k).name());
+            s.values.push_back(plugin->store().program(k).values());
+            s.names.emplace_back(plugin->store().program(k).name());
         }
         for (int i = 0; i < kNumParameters; ++i) {
             s.current.push_back(plugin->getParameter(i));
@@ -67,8 +67,8 @@ protected:
             for (int i = 0; i < kNumParameters; ++i) {
                 values[i] = static_cast<float>((k * 31 + i * 17) % 1000) / 1000.0f;
             }
-            plugin->program(k).setValues(values);
-            plugin->program(k).setName(("Bank " + std::to_string(k)).c_str());
+            plugin->store().program(k).setValues(values);
+            plugin->store().program(k).setName(("Bank " + std::to_string(k)).c_str());
         }
     }
 
@@ -95,7 +95,7 @@ protected:
 TEST_F(BankFiles, SavedBankLoadsBackIntoEveryProgram) {
     fillDistinctPrograms();
     dispatch(effSetProgram, 0, 5);
-    const ParameterValues saved5 = plugin->program(5).values();
+    const ParameterValues saved5 = plugin->store().program(5).values();
     const std::string path = files_.file("all.vxb");
     PathBuffer buffer = pathBuffer(path);
     ASSERT_TRUE(plugin->saveBank(buffer.data()));
@@ -114,14 +114,14 @@ TEST_F(BankFiles, SavedBankLoadsBackIntoEveryProgram) {
 
     const ParameterValues init = initProgramValues();
     for (int k = 0; k < kNumPrograms; ++k) {
-        plugin->program(k).setValues(init);
-        plugin->program(k).setName("x");
+        plugin->store().program(k).setValues(init);
+        plugin->store().program(k).setName("x");
     }
     dispatch(effSetProgram, 0, 5);
     ASSERT_TRUE(plugin->loadBank(path.c_str()));
 
     for (int k = 0; k < kNumPrograms; ++k) {
-        EXPECT_EQ(plugin->program(k).name(), "Bank " + std::to_string(k));
+        EXPECT_EQ(plugin->store().program(k).name(), "Bank " + std::to_string(k));
         for (int i = 0; i < kNumParameters; ++i) {
             float want = static_cast<float>((k * 31 + i * 17) % 1000) / 1000.0f;
             if (i == 25) {
@@ -129,19 +129,19 @@ TEST_F(BankFiles, SavedBankLoadsBackIntoEveryProgram) {
             } else if (i == 26 || i == 27 || i == 38 || i == 48) {
                 want = init[i];  // never set from a file
             }
-            ASSERT_NEAR(plugin->program(k).value(i), want, 1e-6) << "program " << k << " parameter " << i;
+            ASSERT_NEAR(plugin->store().program(k).value(i), want, 1e-6) << "program " << k << " parameter " << i;
         }
     }
     // The current program is applied again.
     EXPECT_EQ(plugin->getProgram(), 5);
     for (int i = 0; i < kNumParameters; ++i) {
-        EXPECT_EQ(plugin->getParameter(i), plugin->program(5).value(i)) << i;
+        EXPECT_EQ(plugin->getParameter(i), plugin->store().program(5).value(i)) << i;
     }
 }
 
 TEST_F(BankFiles, LoadPatchReplacesOnlyTheCurrentProgram) {
     fillDistinctPrograms();
-    plugin->program(0).setValue(58, 0.125f);
+    plugin->store().program(0).setValue(58, 0.125f);
     dispatch(effSetProgram, 0, 9);
     const BankState before = state();
 
@@ -150,27 +150,27 @@ TEST_F(BankFiles, LoadPatchReplacesOnlyTheCurrentProgram) {
     writeFile(path, kBankStart + patchText(longName, "77", {{"volume", "0.25"}, {"filt cutoff", "0.75"}}) + kBankEnd);
     ASSERT_TRUE(plugin->loadPatch(path.c_str()));
 
-    EXPECT_EQ(std::string(plugin->program(9).name()), longName.substr(0, 23));
-    const ParameterValues program0 = plugin->program(0).values();
+    EXPECT_EQ(std::string(plugin->store().program(9).name()), longName.substr(0, 23));
+    const ParameterValues program0 = plugin->store().program(0).values();
     for (int i = 0; i < kNumParameters; ++i) {
         const float want = i == 63 ? 0.25f : i == 46 ? 0.75f : program0[i];  // lacking lines: program 0's
-        EXPECT_EQ(plugin->program(9).value(i), want) << i;
+        EXPECT_EQ(plugin->store().program(9).value(i), want) << i;
         EXPECT_EQ(plugin->getParameter(i), want) << i;
     }
-    EXPECT_EQ(plugin->program(9).value(58), 0.125f);
+    EXPECT_EQ(plugin->store().program(9).value(58), 0.125f);
     for (int k = 0; k < kNumPrograms; ++k) {
         if (k != 9) {
-            ASSERT_EQ(plugin->program(k).values(), before.values[k]) << k;
-            ASSERT_EQ(plugin->program(k).name(), before.names[k]) << k;
+            ASSERT_EQ(plugin->store().program(k).values(), before.values[k]) << k;
+            ASSERT_EQ(plugin->store().program(k).name(), before.names[k]) << k;
         }
     }
 
     // From a whole bank only the first patch is taken.
     writeFile(path, bankText(256, "0.375"));
     ASSERT_TRUE(plugin->loadPatch(path.c_str()));
-    EXPECT_STREQ(plugin->program(9).name(), "P0");
+    EXPECT_STREQ(plugin->store().program(9).name(), "P0");
     EXPECT_EQ(plugin->getParameter(63), 0.375f);
-    EXPECT_EQ(plugin->program(10).values(), before.values[10]);
+    EXPECT_EQ(plugin->store().program(10).values(), before.values[10]);
 }
 
 TEST_F(BankFiles, BankWithFewerPatchesLeavesTheLaterPrograms) {
@@ -184,8 +184,8 @@ TEST_F(BankFiles, BankWithFewerPatchesLeavesTheLaterPrograms) {
         if (k < 3) {
             want[63] = 0.375f;
         }
-        ASSERT_EQ(plugin->program(k).values(), want) << k;
-        EXPECT_EQ(plugin->program(k).name(), k < 3 ? "P" + std::to_string(k) : before.names[k]);
+        ASSERT_EQ(plugin->store().program(k).values(), want) << k;
+        EXPECT_EQ(plugin->store().program(k).name(), k < 3 ? "P" + std::to_string(k) : before.names[k]);
     }
 }
 
@@ -238,7 +238,7 @@ TEST_F(BankFiles, FailedLoadsChangeNothingAndSayWhy) {
     std::filesystem::resize_file(big, kBankFileLimit);
     EXPECT_TRUE(plugin->loadBank(big.c_str()));
     EXPECT_STREQ(plugin->lastFileError(), "");
-    EXPECT_EQ(plugin->program(2).value(63), 0.375f);
+    EXPECT_EQ(plugin->store().program(2).value(63), 0.375f);
 }
 
 TEST_F(BankFiles, FailedSaveKeepsThePreviousFile) {
@@ -328,12 +328,12 @@ TEST_F(BankFiles, BareNamesLieInTheRememberedFolder) {
     EXPECT_STREQ(patch.data(), files_.file("p.vxp").c_str());
     EXPECT_EQ(crlfLines(readFile(files_.file("p.vxp")))[1], "<patch name=\"Bank 3\" number=\"0\">");
 
-    plugin->program(3).setName("changed");
+    plugin->store().program(3).setName("changed");
     ASSERT_TRUE(plugin->loadPatch("p.vxp"));
-    EXPECT_STREQ(plugin->program(3).name(), "Bank 3");
-    plugin->program(200).setName("changed");
+    EXPECT_STREQ(plugin->store().program(3).name(), "Bank 3");
+    plugin->store().program(200).setName("changed");
     ASSERT_TRUE(plugin->loadBank("b.vxb"));
-    EXPECT_STREQ(plugin->program(200).name(), "Bank 200");
+    EXPECT_STREQ(plugin->store().program(200).name(), "Bank 200");
     EXPECT_EQ(rememberedFolder(), files_.path());
 
     // A formed path that a path buffer cannot hold is refused rather than cut.
@@ -411,17 +411,17 @@ TEST_F(BankFiles, DefaultBankAtStartUp) {
     const std::string defaultBank = install_.file("VarnoxelDefault.vxb");
     writeFile(defaultBank, kBankStart + patchText("Warm", "1", {{"volume", "0.25"}, {"filt cutoff", "0.75"}}) +
                                patchText("Bright", "2", {{"volume", "0.5"}}) + kBankEnd);
-    auto started = std::make_unique<SynthPluginEdit>(&FakeHost::callback);
-    EXPECT_STREQ(started->program(0).name(), "Warm");
-    EXPECT_STREQ(started->program(1).name(), "Bright");
+    auto started = std::make_unique<SynthPlugin>(&FakeHost::callback);
+    EXPECT_STREQ(started->store().program(0).name(), "Warm");
+    EXPECT_STREQ(started->store().program(1).name(), "Bright");
     ParameterValues warm{};
     warm[63] = 0.25f;
     warm[46] = 0.75f;
-    EXPECT_EQ(started->program(0).values(), warm);
-    EXPECT_EQ(started->program(1).value(63), 0.5f);
+    EXPECT_EQ(started->store().program(0).values(), warm);
+    EXPECT_EQ(started->store().program(1).value(63), 0.5f);
     for (int k = 2; k < kNumPrograms; ++k) {
-        ASSERT_STREQ(started->program(k).name(), "") << k;
-        ASSERT_EQ(started->program(k).values(), ParameterValues{}) << k;
+        ASSERT_STREQ(started->store().program(k).name(), "") << k;
+        ASSERT_EQ(started->store().program(k).values(), ParameterValues{}) << k;
     }
     EXPECT_EQ(started->getProgram(), 0);
     EXPECT_EQ(started->getParameter(63), 0.25f);
@@ -429,10 +429,10 @@ TEST_F(BankFiles, DefaultBankAtStartUp) {
 
     // A default bank that does not read gives the Init bank, as no default bank does.
     writeFile(defaultBank, bankText(2).substr(0, 100));
-    started = std::make_unique<SynthPluginEdit>(&FakeHost::callback);
-    EXPECT_STREQ(started->program(0).name(), "Varnoxel 1");
-    EXPECT_STREQ(started->program(255).name(), "Varnoxel 256");
-    EXPECT_EQ(started->program(1).values(), initProgramValues());
+    started = std::make_unique<SynthPlugin>(&FakeHost::callback);
+    EXPECT_STREQ(started->store().program(0).name(), "Varnoxel 1");
+    EXPECT_STREQ(started->store().program(255).name(), "Varnoxel 256");
+    EXPECT_EQ(started->store().program(1).values(), initProgramValues());
 }
 
 TEST_F(BankFiles, NumbersIgnoreADecimalCommaLocale) {

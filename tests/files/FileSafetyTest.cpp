@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(FileSafety, AFifoInThePlaceOfAnyFileReadIsRefusedWithoutWaiting) {
-    std::unique_ptr<SynthPluginEdit> started;
+    std::unique_ptr<SynthPlugin> started;
     bool result = true;
     const struct {
         const char* what;
@@ -60,9 +60,9 @@ TEST_F(FileSafety, AFifoInThePlaceOfAnyFileReadIsRefusedWithoutWaiting) {
         std::string reason;  // for the editor's operations
     } cases[] = {
         {"default bank at construction", install_.file("VarnoxelDefault.vxb"),
-         [&] { started = std::make_unique<SynthPluginEdit>(&FakeHost::callback); }, ""},
+         [&] { started = std::make_unique<SynthPlugin>(&FakeHost::callback); }, ""},
         {"settings file at construction", settingsFile(),
-         [&] { started = std::make_unique<SynthPluginEdit>(&FakeHost::callback); }, ""},
+         [&] { started = std::make_unique<SynthPlugin>(&FakeHost::callback); }, ""},
         {"last-folder file", install_.file("vnxdefault.cfg"), [&] { result = plugin->loadBank("bare.vxb"); },
          "No folder known for bare.vxb: choose it by its full path"},
         {"loaded bank", files_.file("pipe.vxb"), [&] { result = plugin->loadBank(files_.file("pipe.vxb").c_str()); },
@@ -78,7 +78,7 @@ TEST_F(FileSafety, AFifoInThePlaceOfAnyFileReadIsRefusedWithoutWaiting) {
         EXPECT_TRUE(returnsWithoutWaiting(c.fifo, c.operation)) << c.what << " waited for a writer";
         if (started) {
             // Neither settings nor default bank: the Init bank.
-            EXPECT_STREQ(started->program(0).name(), "Varnoxel 1") << c.what;
+            EXPECT_STREQ(started->store().program(0).name(), "Varnoxel 1") << c.what;
         } else {
             EXPECT_FALSE(result) << c.what;
             EXPECT_STREQ(plugin->lastFileError(), c.reason.c_str()) << c.what;

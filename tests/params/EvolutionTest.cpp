@@ -16,7 +16,7 @@ protected:
             plugin->setParameter(i, v);
         }
     }
-    const PatchEvolution& evolution() { return plugin->evolution(); }
+    const PatchEvolution& evolution() { return plugin->store().evolution(); }
 };
 
 TEST_F(Evolution, ChildrenDifferOnlyInMutableParametersAndByAtMostTheAmount) {
@@ -36,7 +36,7 @@ TEST_F(Evolution, ChildrenDifferOnlyInMutableParametersAndByAtMostTheAmount) {
             wideMoved = wideMoved || child[3] != 0.5f;
         }
         EXPECT_EQ(wideMoved, amount >= 0.25f) << amount;  // "osc1 vol" is in the wide set only
-        EXPECT_EQ(evolution().slotValues(15), plugin->program(plugin->getProgram()).values());
+        EXPECT_EQ(evolution().slotValues(15), plugin->store().program(plugin->getProgram()).values());
     }
     EXPECT_TRUE(PatchEvolution::isMutable(46, 0.12f));
     EXPECT_FALSE(PatchEvolution::isMutable(57, 0.25f));
@@ -103,11 +103,11 @@ TEST_F(Evolution, ThePoolTakesTheSelectedSlotAsOftenAsAsked) {
 TEST_F(Evolution, SlotSixteenRestoresTheProgramOfTheLastGeneration) {
     fillCurrent(0.3f);
     plugin->evolve(0.12f);
-    const ParameterValues before = plugin->program(plugin->getProgram()).values();
+    const ParameterValues before = plugin->store().program(plugin->getProgram()).values();
     plugin->applyChild(5);
-    EXPECT_NE(plugin->program(plugin->getProgram()).values(), before);
+    EXPECT_NE(plugin->store().program(plugin->getProgram()).values(), before);
     plugin->applyChild(15);
-    EXPECT_EQ(plugin->program(plugin->getProgram()).values(), before);
+    EXPECT_EQ(plugin->store().program(plugin->getProgram()).values(), before);
 }
 
 TEST_F(Evolution, EditsGoIntoTheSelectedSlotAndStayWithItsNumber) {

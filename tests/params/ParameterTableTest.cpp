@@ -12,6 +12,7 @@
 #include "params/EnvelopeSteps.h"
 #include "params/Program.h"
 #include "tests/support/CommaLocale.h"
+#include "tests/support/PluginRunner.h"
 #include "tests/support/PluginFixture.h"
 
 namespace vnx::test {
@@ -60,7 +61,7 @@ TEST(ParameterTable, FileKeysAreUniqueExceptTheUnusedOnes) {
 }
 
 TEST_F(Parameters, OutOfRangeIndicesChangeAndReportNothing) {
-    const ParameterValues before = plugin->program(0).values();
+    const ParameterValues before = plugin->store().program(0).values();
     for (int index : {64, 70, 100, -1}) {
         plugin->setParameter(index, 0.75f);
         EXPECT_EQ(plugin->getParameter(index), 0.0f);
@@ -68,7 +69,7 @@ TEST_F(Parameters, OutOfRangeIndicesChangeAndReportNothing) {
         EXPECT_EQ(text(effGetParamLabel, index), "unchanged");
         EXPECT_EQ(text(effGetParamDisplay, index), "unchanged");
     }
-    EXPECT_EQ(plugin->program(0).values(), before);
+    EXPECT_EQ(plugin->store().program(0).values(), before);
 }
 
 TEST_F(Parameters, DisplayShowsEightCharactersTruncated) {
@@ -124,34 +125,41 @@ TEST_F(Parameters, EngineInputsFollowTheValueLaws) {
     };
     for (const auto& c : cases) {
         plugin->setParameter(c.index, c.value);
-        EXPECT_NEAR(plugin->engineInput(c.index), c.engineInput, 1e-6f) << c.index << " at " << c.value;
+        EXPECT_NEAR(plugin->store().engineInput(c.index), c.engineInput, 1e-6f) << c.index << " at " << c.value;
         EXPECT_EQ(plugin->getParameter(c.index), c.value);
     }
 }
 
+// The envelopes and echo lengths follow their parameters from the next control tick on.
 TEST_F(Parameters, EnvelopeAndDelayStateFollowTheirParameters) {
     SynthEngine& engine = plugin->engine();
+    PluginRunner runner(*plugin);
+    const auto settle = [&] { runner.block(1); };
     plugin->setParameter(15, 1.0f);
     plugin->setParameter(14, 0.0f);
-    EXPECT_EQ(engine.filterEnvelope.attackSteps(), 0);
-    EXPECT_EQ(engine.filterEnvelope.level(0.0f, 0.0f, false, 1.0f).level, 1.0f);
+    settle();
+    EXPECT_EQ(engine.filterEnvelope().attackSteps(), 0);
+    EXPECT_EQ(engine.filterEnvelope().decaySteps(), 2993);
     plugin->setParameter(14, 1.0f);
-    EXPECT_EQ(engine.filterEnvelope.attackSteps(), 2993);
     plugin->setParameter(19, 0.9f);
-    EXPECT_EQ(engine.procEnvelope.decaySteps(), 419);
     plugin->setParameter(61, 0.25f);
-    EXPECT_EQ(engine.ampEnvelope.sustainLevel(), 0.25f);
     plugin->setParameter(62, 0.75f);
-    EXPECT_EQ(engine.ampEnvelope.releaseSteps(), 38);
+    settle();
+    EXPECT_EQ(engine.filterEnvelope().attackSteps(), 2993);
+    EXPECT_EQ(engine.procEnvelope().decaySteps(), 419);
+    EXPECT_EQ(engine.ampEnvelope().sustainLevel(), 0.25f);
+    EXPECT_EQ(engine.ampEnvelope().releaseSteps(), 38);
 
-    plugin->setParameter(49, 1.0f);
-    EXPECT_EQ(plugin->delayLength(0), 48000);
-    plugin->setParameter(49, 0.0f);
-    EXPECT_EQ(plugin->delayLength(0), 0);
-    plugin->setParameter(53, 0.5f);
-    EXPECT_EQ(plugin->delayLength(1), 24000);
-    plugin->setParameter(53, 7.0f);
-    EXPECT_EQ(plugin->delayLength(1), 48000);
+    const struct {
+        int index;
+        float value;
+        int32_t length;
+    } delays[] = {{49, 1.0f, 48000}, {49, 0.0f, 0}, {53, 0.5f, 24000}, {53, 7.0f, 48000}};
+    for (const auto& c : delays) {
+        plugin->setParameter(c.index, c.value);
+        settle();
+        EXPECT_EQ(plugin->renderer().echoLength(c.index == 49 ? 0 : 1), c.length) << c.index << " at " << c.value;
+    }
 }
 
 TEST_F(Parameters, ValuesFromOutsideAreLimitedToTheParameterRange) {
@@ -165,12 +173,10 @@ TEST_F(Parameters, ValuesFromOutsideAreLimitedToTheParameterRange) {
         for (int i = 0; i < kNumParameters; ++i) {
             plugin->setParameter(i, c.set);
             EXPECT_EQ(plugin->getParameter(i), c.stored) << i << " set to " << c.set;
-            EXPECT_EQ(plugin->program(0).value(i), c.stored) << i << " set to " << c.set;
-            EXPECT_TRUE(std::isfinite(plugin->engineInput(i))) << i << " at " << c.set;
+            EXPECT_EQ(plugin->store().program(0).value(i), c.stored) << i << " set to " << c.set;
+            EXPECT_TRUE(std::isfinite(plugin->store().engineInput(i))) << i << " at " << c.set;
         }
-        EXPECT_GE(plugin->delayLength(0), 0);
-        EXPECT_LE(plugin->delayLength(0), 48000);
-        EXPECT_LE(plugin->engineInput(28), 33.0f);
+        EXPECT_LE(plugin->store().engineInput(28), 33.0f);
     }
 }
 

@@ -3,8 +3,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "common/CurveTable.h"
+#include "common/LfoPhase.h"
+#include "common/Timing.h"
+#include "engine/PitchLfo.h"
 #include "tests/support/PluginFixture.h"
 #include "tests/support/PluginRunner.h"
 
@@ -24,17 +29,17 @@ TEST_F(BlockLoop, ABlockIsCutIntoTicksAndTheNextBlockStartsAFreshTick) {
     EXPECT_FLOAT_EQ(plugin->engine().voice(0).envelopeTime, 2.0f + 118.0f * 100.0f / 44100.0f);
     runner.block(441);
     EXPECT_FLOAT_EQ(plugin->engine().voice(0).envelopeTime, 3.0f + 118.0f * 100.0f / 44100.0f);
-    EXPECT_EQ(plugin->sampleClock(), 441 * 41 + 1441);
+    EXPECT_EQ(plugin->renderer().sampleClock(), 441 * 41 + 1441);
 
-    const int64_t clock = plugin->sampleClock();
+    const int64_t clock = plugin->renderer().sampleClock();
     Stereo empty = runner.block(0);
-    EXPECT_EQ(plugin->sampleClock(), clock);
+    EXPECT_EQ(plugin->renderer().sampleClock(), clock);
 }
 
 TEST_F(BlockLoop, AProgramChangeFadesInOver40Ticks) {
     // Two instances play the same note; one had its fade long before, the other just now.
     FakeHost otherHost;
-    SynthPluginEdit faded(&FakeHost::callback);
+    SynthPlugin faded(&FakeHost::callback);
     PluginRunner fadedRunner(faded);
     setSinePatch(fadedRunner);
     runner.render(441 * 41, 441);
@@ -57,7 +62,7 @@ TEST_F(BlockLoop, AProgramChangeFadesInOver40Ticks) {
 
 TEST_F(BlockLoop, MasterGainScalesTheOutput) {
     FakeHost otherHost;
-    SynthPluginEdit other(&FakeHost::callback);
+    SynthPlugin other(&FakeHost::callback);
     PluginRunner otherRunner(other);
     setSinePatch(otherRunner);
     runner.set({{63, 0.5f}});
@@ -77,7 +82,7 @@ TEST_F(BlockLoop, MasterGainScalesTheOutput) {
 
 TEST_F(BlockLoop, ProcessAndProcessReplacingAreBitIdenticalAndOverwrite) {
     FakeHost otherHost;
-    SynthPluginEdit other(&FakeHost::callback);
+    SynthPlugin other(&FakeHost::callback);
     PluginRunner otherRunner(other);
     setSinePatch(otherRunner);
     for (int block = 0; block < 40; ++block) {
@@ -96,16 +101,22 @@ TEST_F(BlockLoop, ProcessAndProcessReplacingAreBitIdenticalAndOverwrite) {
     }
 }
 
-TEST_F(BlockLoop, TheSampleClockRunsPastThe32BitRange) {
-    runner.set({{12, 0.8f}, {13, 1.0f}});  // pitch LFO on: its phase comes from the clock
-    plugin->setSampleClockForTest((int64_t{1} << 31) - 44100);
-    runner.noteOn(60);
-    const Stereo out = runner.render(44100 * 2, 512);
-    for (float v : out.left) {
-        ASSERT_TRUE(std::isfinite(v));
+// The clock counts host samples in 64 bits and every LFO takes its phase from the tick count in
+// double, so a session past 2^31 (and 2^32) samples carries on without a jump.
+TEST(Clock, LfoPhasesCarryOnPastThe32BitRange) {
+    static_assert(std::is_same_v<decltype(std::declval<AudioRenderer>().sampleClock()), int64_t>);
+    for (const int64_t clock : {int64_t{1} << 31, int64_t{1} << 32, int64_t{1} << 40}) {
+        const int64_t tick = tickCountFor(clock, 441);
+        for (double stepsPerTick : {40.96, 4096.0}) {
+            const float rate = 0.037f;
+            const double step = stepsPerTick * rate;
+            const int32_t before = lfoPhase(tick - 1, stepsPerTick, rate);
+            const int32_t after = lfoPhase(tick, stepsPerTick, rate);
+            const int32_t advance = (after - before + kLfoPhaseSteps) % kLfoPhaseSteps;
+            EXPECT_NEAR(advance, step, 1.0) << "clock " << clock << ", steps per tick " << stepsPerTick;
+        }
+        EXPECT_TRUE(std::isfinite(pitchLfo(tick, 0.8f, 1.0f)));
     }
-    EXPECT_GT(rms(out.left, 44100 + 4410), 1e-3);  // still sounding after the wrap point
-    EXPECT_EQ(plugin->sampleClock(), (int64_t{1} << 31) + 44100);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ protected:
 
 Stereo chordsWithAutomation(float rate) {
     FakeHost host;
-    SynthPluginEdit plugin(&FakeHost::callback);
+    SynthPlugin plugin(&FakeHost::callback);
     PluginRunner run(plugin);
     run.setRate(rate);
     richPatch(plugin, 0.6f);
@@ -121,7 +121,7 @@ Stereo programChanges(float rate) {
     time.tempo = 133.0;
     time.flags = kVstTempoValid | kVstPpqPosValid | kVstTimeSigValid;
     host.timeInfo = &time;
-    SynthPluginEdit plugin(&FakeHost::callback);
+    SynthPlugin plugin(&FakeHost::callback);
     PluginRunner run(plugin);
     run.setRate(rate);
     // Three programs of the bank made here, then chosen by MIDI program changes mid-phrase.

@@ -19,7 +19,8 @@ TEST_F(HostOperations, RecordDescribesAStereoInstrument) {
     EXPECT_EQ(e->numParams, 64);
     EXPECT_EQ(e->numInputs, 0);
     EXPECT_EQ(e->numOutputs, 2);
-    EXPECT_EQ(e->flags, effFlagsHasEditor | effFlagsHasVu | effFlagsIsSynth | effFlagsCanReplacing);
+    // The editor's flag comes with the editor (the module; see the editor tests).
+    EXPECT_EQ(e->flags, effFlagsHasVu | effFlagsIsSynth | effFlagsCanReplacing);
     EXPECT_EQ(e->uniqueID, ('q' << 24) | ('r' << 16) | ('V' << 8) | 'a');
     EXPECT_EQ(e->version, 1);
     EXPECT_EQ(e->initialDelay, 0);
@@ -104,14 +105,14 @@ TEST_F(HostOperations, SuspendLeavesBuffersAloneAndResumeAsksForMidi) {
         ASSERT_EQ(left[i], 0.5f);
         ASSERT_EQ(right[i], 0.5f);
     }
-    EXPECT_EQ(plugin->sampleClock(), 0);
+    EXPECT_EQ(plugin->renderer().sampleClock(), 0);
 
     host.calls.clear();
     dispatch(effMainsChanged, 0, 1);
     EXPECT_EQ(host.count(audioMasterWantMidi), 1);
     plugin->getAeffect()->processReplacing(plugin->getAeffect(), nullptr, outputs, 64);
     EXPECT_NE(left[0], 0.5f);
-    EXPECT_EQ(plugin->sampleClock(), 64);
+    EXPECT_EQ(plugin->renderer().sampleClock(), 64);
 }
 
 TEST_F(HostOperations, ParameterTextsAndAutomation) {
@@ -134,25 +135,25 @@ TEST_F(HostOperations, ParameterTextsAndAutomation) {
 
 TEST(HostEntry, SampleRateAndBlockSizeAreStoredUntilTheNextBlock) {
     FakeHost host;
-    SynthPluginEdit plugin(&FakeHost::callback);
+    SynthPlugin plugin(&FakeHost::callback);
     EXPECT_FLOAT_EQ(plugin.getSampleRate(), 44100.0f);
     EXPECT_EQ(plugin.getBlockSize(), 1024);
-    EXPECT_EQ(plugin.controlPeriod(), 441);
+    EXPECT_EQ(plugin.renderer().controlPeriod(), 441);
     plugin.dispatcher(effSetSampleRate, 0, 0, nullptr, 48000.0f);
     plugin.dispatcher(effSetBlockSize, 0, 256, nullptr, 0.0f);
     EXPECT_EQ(plugin.getBlockSize(), 256);
-    EXPECT_EQ(plugin.controlPeriod(), 441);
+    EXPECT_EQ(plugin.renderer().controlPeriod(), 441);
     float left[8], right[8];
     float* outputs[] = {left, right};
     plugin.processReplacing(nullptr, outputs, 0);
-    EXPECT_EQ(plugin.controlPeriod(), 480);
-    EXPECT_EQ(plugin.sampleClock(), 0);
-    EXPECT_FLOAT_EQ(plugin.currentSampleRate(), 48000.0f);
+    EXPECT_EQ(plugin.renderer().controlPeriod(), 480);
+    EXPECT_EQ(plugin.renderer().sampleClock(), 0);
+    EXPECT_FLOAT_EQ(plugin.renderer().hostRate(), 48000.0f);
 
     // Rates below 100 Hz still tick.
     plugin.dispatcher(effSetSampleRate, 0, 0, nullptr, 50.0f);
     plugin.processReplacing(nullptr, outputs, 8);
-    EXPECT_EQ(plugin.controlPeriod(), 1);
+    EXPECT_EQ(plugin.renderer().controlPeriod(), 1);
     for (float v : left) {
         EXPECT_TRUE(std::isfinite(v));
     }

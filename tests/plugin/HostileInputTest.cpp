@@ -76,7 +76,7 @@ TEST_F(Hostile, ValuesFromTheHostAreLimitedAndNeverBreakTheSound) {
         {"every parameter NaN", {}},
     };
     for (const auto& c : cases) {
-        SynthPluginEdit plugin(&FakeHost::callback);
+        SynthPlugin plugin(&FakeHost::callback);
         AEffect* effect = plugin.getAeffect();
         PluginRunner run(plugin);
         effect->setParameter(effect, 63, kUnityVolume);
@@ -110,7 +110,7 @@ TEST_F(Hostile, ValuesFromFilesAreLimited) {
             writeFile(path, "<bank product=\"Varnoxel\" version=\"1.0\"><patch name=\"Hostile\" number=\"0\">"
                             "<p i=\"osc1 fine\">" + value + "</p><p i=\"amp sustain\">" + value +
                                 "</p></patch></bank>");
-            SynthPluginEdit plugin(&FakeHost::callback);
+            SynthPlugin plugin(&FakeHost::callback);
             ASSERT_TRUE(plugin.loadPatch(path.c_str())) << value.substr(0, 20);
             const float expected = value == huge ? 1.0f : c.stored;
             EXPECT_EQ(plugin.getParameter(2), expected) << value.substr(0, 20);
@@ -128,7 +128,7 @@ TEST_F(Hostile, AlternatingAnyTwoProcFunctionsStaysBounded) {
     double worst = 0.0;
     for (int a = 1; a <= 34; ++a) {
         for (int b = a + 1; b <= 34; ++b) {
-            SynthPluginEdit plugin(&FakeHost::callback);
+            SynthPlugin plugin(&FakeHost::callback);
             PluginRunner run(plugin);
             run.set({{3, 0.8f}, {7, 0.8f}, {57, selector(a)}, {58, 0.5f}, {63, kUnityVolume}, {28, 0.0f}});
             for (int n = 0; n < 8; ++n) {
@@ -153,7 +153,7 @@ TEST_F(Hostile, RandomAutomationStaysBounded) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     for (float rate : {22050.0f, 48000.0f, 192000.0f}) {
         for (int program = 0; program < 64; program += 9) {
-            SynthPluginEdit plugin(&FakeHost::callback);
+            SynthPlugin plugin(&FakeHost::callback);
             PluginRunner run(plugin);
             run.setRate(rate);
             plugin.setProgram(program);
@@ -179,7 +179,7 @@ TEST_F(Hostile, RandomAutomationStaysBounded) {
 
 // A voice whose state has gone non-finite is dropped; the others play on.
 TEST_F(Hostile, ABrokenVoiceIsDroppedAndTheOthersPlayOn) {
-    SynthPluginEdit plugin(&FakeHost::callback);
+    SynthPlugin plugin(&FakeHost::callback);
     PluginRunner run(plugin);
     setSinePatch(run);
     run.noteOn(57);
@@ -231,18 +231,18 @@ TEST(OutputChainRecovery, OnlyBrokenStagesAreCleared) {
 // The worst the inputs can do, then a program change: the new program sounds as it does in a
 // fresh instance.
 TEST_F(Hostile, AProgramChangeAfterTheWorstStateGivesCleanAudio) {
-    const auto tail = [](SynthPluginEdit& plugin, PluginRunner& run) {
+    const auto tail = [](SynthPlugin& plugin, PluginRunner& run) {
         plugin.setProgram(0);
         run.midi(0xB0, 123, 0);
         run.render(44100);  // the fade and every release
         run.noteOn(45, 100);
         return run.render(44100);
     };
-    SynthPluginEdit fresh(&FakeHost::callback);
+    SynthPlugin fresh(&FakeHost::callback);
     PluginRunner freshRun(fresh);
     const double expected = rms(tail(fresh, freshRun).left, 22050);
 
-    SynthPluginEdit plugin(&FakeHost::callback);
+    SynthPlugin plugin(&FakeHost::callback);
     PluginRunner run(plugin);
     plugin.setProgram(5);  // the thrashing lands in this program
     std::mt19937 random(3);

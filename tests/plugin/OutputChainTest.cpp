@@ -41,7 +41,7 @@ TEST_F(OutputChain, EchoLengthsFollowTimeParametersAndTheHostTempo) {
             host.timeInfo = c.hostGivesTime ? &time : nullptr;
             runner.set({{52, c.sync}, {49, c.timeValue}});
             runner.block(480);
-            EXPECT_EQ(plugin->activeEchoLength(0), c.length)
+            EXPECT_EQ(plugin->renderer().echoLength(0), c.length)
                 << rate << " Hz, " << c.tempo << " BPM, sync " << c.sync << ", t " << c.timeValue;
         }
     }
@@ -51,7 +51,7 @@ TEST_F(OutputChain, AProgramChangeClearsTheChorusMemory) {
     // A chorus and nothing else after the voice: the chorus ring replays the note for a while.
     auto play = [&](bool changeProgram) {
         FakeHost h;
-        SynthPluginEdit instance(&FakeHost::callback);
+        SynthPlugin instance(&FakeHost::callback);
         PluginRunner run(instance);
         setSinePatch(run);
         run.set({{31, 1.0f}, {41, 1.0f}, {40, 0.3f}});

@@ -93,7 +93,7 @@ protected:
     // second, key-zone notes from 0 up to the split key every 50 ms.
     static Stereo play(float rate, const std::vector<std::pair<int, float>>& values) {
         FakeHost host;
-        SynthPluginEdit plugin(&FakeHost::callback);
+        SynthPlugin plugin(&FakeHost::callback);
         PluginRunner run(plugin);
         run.setRate(rate);
         for (const auto& [index, value] : values) {

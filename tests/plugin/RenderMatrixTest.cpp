@@ -39,7 +39,7 @@ TEST_F(RenderMatrix, EveryRateAndBlockSizeGivesFiniteNormalSamples) {
     for (float rate : rates) {
         for (int blockSize : blockSizes) {
             FakeHost host;
-            SynthPluginEdit instance(&FakeHost::callback);
+            SynthPlugin instance(&FakeHost::callback);
             PluginRunner play(instance);
             play.setRate(rate);
             // Three oscillators over every wave set, with bend and mod wheel.

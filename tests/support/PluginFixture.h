@@ -7,18 +7,20 @@
 #include <memory>
 #include <string>
 
-#include "plugin/SynthPluginEdit.h"
+#include "plugin/SynthPlugin.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/TempDir.h"
 
 namespace vnx::test {
 
-class PluginFixture : public ::testing::Test {
+// Plugin is SynthPlugin, or the module's SynthPluginEdit for the tests that need the editor.
+template <class Plugin>
+class PluginFixtureOf : public ::testing::Test {
 protected:
-    PluginFixture() : config_("config"), install_("install") {
+    PluginFixtureOf() : config_("config"), install_("install") {
         config_.setAsConfigHome();
         config_.writeSetting("InstallPath", install_.path());
-        plugin = std::make_unique<SynthPluginEdit>(&FakeHost::callback);
+        plugin = std::make_unique<Plugin>(&FakeHost::callback);
     }
 
     VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
@@ -35,7 +37,9 @@ protected:
     TempDir config_;
     TempDir install_;
     FakeHost host;
-    std::unique_ptr<SynthPluginEdit> plugin;
+    std::unique_ptr<Plugin> plugin;
 };
+
+using PluginFixture = PluginFixtureOf<SynthPlugin>;
 
 }  // namespace vnx::test

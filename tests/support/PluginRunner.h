@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/SynthPluginEdit.h"
+#include "plugin/SynthPlugin.h"
 #include "tests/support/FakeHost.h"
 
 namespace vnx::test {

@@ -49,7 +49,7 @@ protected:
     // One second of a note held on a fresh instance, after the program fade-in and the attack.
     Played play(WaveSet set, int key) {
         FakeHost host;
-        auto plugin = std::make_unique<SynthPluginEdit>(&FakeHost::callback);
+        auto plugin = std::make_unique<SynthPlugin>(&FakeHost::callback);
         PluginRunner runner(*plugin);
         runner.setRate(kRate);
         setSinePatch(runner);

@@ -5,8 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "editor/ValueConverters.h"
-#include "engine/ProcSection.h"
+#include "common/ProcFunctions.h"
 
 namespace vnx::factorybank {
 
@@ -347,19 +346,14 @@ bool waveShapeValue(std::string_view name, float& value) {
 }
 
 float procFunctionValue(int number) {
-    const float middle = (static_cast<float>(number) - 0.5f) / 33.1f;
-    return std::min(1.0f, std::round(middle * 1000.0f) / 1000.0f);
+    return std::min(1.0f, std::round(procFunctionSelector(number) * 1000.0f) / 1000.0f);
 }
 
 std::string procFunctionName(int number) {
     if (number < 1 || number > kProcFunctions) {
         return "?";
     }
-    // The editor's display text, "12 Vocoder Style 1", without its number.
-    char text[kDisplayTextSize] = {};
-    procFunctionStringConvert(procFunctionValue(number), text, nullptr);
-    const std::string display = text;
-    return display.size() > 3 ? display.substr(3) : "?";
+    return kProcFunctionNames[static_cast<size_t>(number - 1)];
 }
 
 ParseResult parseFactoryBank(std::string_view text) {

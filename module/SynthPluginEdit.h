@@ -1,5 +1,5 @@
-// The object a host receives: the plug-in, plus the editor once it exists. Parameter changes
-// pass through the plug-in first and then reach the editor.
+// The object a host receives: the plug-in and its editor. The editor is made with the plug-in and
+// owned by it (through the base, which registered it).
 #pragma once
 
 #include "plugin/SynthPlugin.h"
@@ -12,12 +12,14 @@ class SynthPluginEdit : public SynthPlugin {
 public:
     explicit SynthPluginEdit(audioMasterCallback audioMaster);
 
-    // The plug-in applies the value, then the editor refreshes what shows it.
+    // The plug-in takes parameters 0..63; the editor's action indices 65..92 (its buttons, which
+    // reach here through setParameterAutomated, or the host's automation of them) go to the
+    // editor, which carries them out on its own thread.
     void setParameter(VstInt32 index, float value) override;
 
     // Set when an editor could not be made; the entry point then gives the object up.
     bool editorFailed() const { return editorFailed_; }
-    // The editor (owned by the base, which registered it), or null.
+    // The editor, or null.
     SynthEditor* synthEditor() const { return synthEditor_; }
 
 private:

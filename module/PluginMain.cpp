@@ -2,7 +2,7 @@
 // the same function and the only symbols the library exports.
 #include <new>
 
-#include "plugin/SynthPluginEdit.h"
+#include "module/SynthPluginEdit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plugin/SynthPluginEdit.h"
+#include "module/SynthPluginEdit.h"
 
 #include <new>
 
@@ -7,7 +7,7 @@
 namespace vnx {
 
 SynthPluginEdit::SynthPluginEdit(audioMasterCallback audioMaster) : SynthPlugin(audioMaster) {
-    auto* editor = new (std::nothrow) SynthEditor(this);
+    auto* editor = new (std::nothrow) SynthEditor(this, this);
     if (!editor || !editor->backgroundBitmap() || !editor->backgroundBitmap()->isLoaded()) {
         delete editor;
         editorFailed_ = true;
@@ -19,7 +19,9 @@ SynthPluginEdit::SynthPluginEdit(audioMasterCallback audioMaster) : SynthPlugin(
 
 void SynthPluginEdit::setParameter(VstInt32 index, float value) {
     SynthPlugin::setParameter(index, value);
-    if (synthEditor_) synthEditor_->setParameter(index, value);
+    if (synthEditor_ && index >= 64) {
+        synthEditor_->requestAction(index, value);
+    }
 }
 
 }  // namespace vnx

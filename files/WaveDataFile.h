@@ -1,0 +1,21 @@
+// Reading the waveform data file: 15 raw blocks of 99225 little-endian signed 16-bit samples.
+// GUI thread (file I/O).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/FileError.h"
+
+namespace vnx {
+
+constexpr int kWaveDataBlocks = 15;
+constexpr int32_t kWaveDataBlockFrames = 99225;
+
+// The samples of the file, block after block. Only a regular file is read, and at most the
+// blocks' size: a FIFO or device in its place does not block, a huge file is not read to its
+// end. Returns what was read; error says what was wrong when that is less than the whole data.
+std::vector<int16_t> readWaveDataFile(const std::string& path, FileError& error);
+
+}  // namespace vnx
