@@ -40,7 +40,7 @@ bool writeLastFolder(const std::string& configFile, const std::string& folder) {
 
 std::string filePathFor(const char* path, const std::string& installFolder, FileUse use, FileError& error) {
     error = {};
-    const std::string given = path ? std::string(path, strnlen(path, kPathSize - 1)) : std::string();
+    std::string given = path ? std::string(path, strnlen(path, kPathSize - 1)) : std::string();
     if (given.empty()) {
         error = {FileProblem::noPath, 0};
         return {};

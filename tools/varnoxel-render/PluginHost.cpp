@@ -132,12 +132,14 @@ void PluginHost::process(std::span<const BlockEvent> events, const Transport& tr
         // Written byte by byte at the interface's offsets: the declared VstEvents holds only
         // two pointers, the list we pass holds as many as the block needs.
         const size_t header = offsetof(VstEvents, events);
-        eventList_.assign(header + events.size() * sizeof(VstEvent*), std::byte{0});
+        // One pointer per event: the size of a pointer is what is meant.
+        constexpr size_t kEntry = sizeof(VstEvents::events[0]);  // NOLINT(bugprone-sizeof-expression)
+        eventList_.assign(header + events.size() * kEntry, std::byte{0});
         auto count = static_cast<VstInt32>(events.size());
         std::memcpy(eventList_.data() + offsetof(VstEvents, numEvents), &count, sizeof count);
         for (size_t i = 0; i < events.size(); ++i) {
             auto* event = reinterpret_cast<VstEvent*>(&midiEvents_[i]);
-            std::memcpy(eventList_.data() + header + i * sizeof(VstEvent*), &event, sizeof event);
+            std::memcpy(eventList_.data() + header + i * kEntry, &event, kEntry);
         }
         dispatch(effProcessEvents, 0, 0, eventList_.data());
     }
