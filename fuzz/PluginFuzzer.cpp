@@ -48,6 +48,7 @@ Installation installations[4] = {
 };
 std::string root;
 std::string workFolder;
+bool tracing = false;
 std::unique_ptr<vnx::fuzz::PluginSession> session;
 // The waveform banks, held as a host holds them while another instance is open, so that each
 // input's instance shares them instead of reading the data file again.
@@ -104,6 +105,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                           "/vnx-plugin-fuzz-XXXXXX";
     check(::mkdtemp(pattern.data()) != nullptr, "mkdtemp failed");
     root = pattern;
+    tracing = std::getenv("VNX_FUZZ_TRACE") != nullptr;
     workFolder = root + "/work";
     makeFolder(workFolder);
     for (int k = 0; k < 4; ++k) {
@@ -130,6 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     clearFolder(workFolder);
     ::setenv("XDG_CONFIG_HOME", installation.configHome.c_str(), 1);
+    if (tracing) {
+        std::fprintf(stderr, "installation %s\n", installation.tag);
+    }
     session->run(size > 0 ? data + 1 : data, size > 0 ? size - 1 : 0);
     return 0;
 }

@@ -203,9 +203,9 @@ void PluginSession::queueMidi(ByteReader& in) {
     }
 }
 
-void PluginSession::deliverEvents() {
+std::unique_ptr<unsigned char[]> PluginSession::deliverEvents() {
     if (pending_.empty()) {
-        return;
+        return nullptr;
     }
     // Laid out as VstEvents with exactly numEvents entries, so that reading past them is seen.
     const size_t count = pending_.size();
@@ -219,8 +219,7 @@ void PluginSession::deliverEvents() {
         entries[i] = pendingNull_[i] ? nullptr : reinterpret_cast<VstEvent*>(&pending_[i]);
     }
     dispatch(effProcessEvents, 0, 0, list);
-    pending_.clear();
-    pendingNull_.clear();
+    return storage;
 }
 
 void PluginSession::playBlock(ByteReader& in) {
@@ -239,7 +238,8 @@ void PluginSession::playBlock(ByteReader& in) {
         return;
     }
     trace("block %d%s%s", frames, accumulating ? " process" : " processReplacing", nullInputs ? " null inputs" : "");
-    deliverEvents();
+    // The events stay valid until the block is done, as hosts keep them.
+    const auto events = deliverEvents();
     peakGain_ = std::max(peakGain_, plugin_->engineInput(param::volume));
 
     // Exactly the block's size, so that a write past it is seen; the plug-in has no inputs,
@@ -249,6 +249,8 @@ void PluginSession::playBlock(ByteReader& in) {
     float* inputs[2] = {silence.data(), silence.data()};
     const AEffectProcessProc entry = accumulating ? effect_->process : effect_->processReplacing;
     entry(effect_, nullInputs ? nullptr : inputs, outputs, frames);
+    pending_.clear();
+    pendingNull_.clear();
     ++blocks_;
     frames_ += static_cast<int64_t>(size);
     hostAnswers().time.samplePos += static_cast<double>(size);

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,8 @@ private:
 
     VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                        float opt = 0.0f);
-    void deliverEvents();
+    // Hands the queued events to the plug-in; returns the list, to be kept until the block ends.
+    std::unique_ptr<unsigned char[]> deliverEvents();
     std::string pathFor(int variant, const std::string& name) const;
     void checkOutput(const std::vector<float>& left, const std::vector<float>& right) const;
     void checkParameters() const;
