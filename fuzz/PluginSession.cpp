@@ -426,12 +426,17 @@ void PluginSession::checkOutput(const std::vector<float>& left, const std::vecto
 }
 
 void PluginSession::checkParameters() const {
-    for (int index = -1; index <= kNumParameters; ++index) {
+    const auto check = [this](VstInt32 index) {
         const float value = effect_->getParameter(effect_, index);
         if (!(value >= 0.0f && value <= 1.0f)) {
             fail("getParameter(%d) is %g", index, value);
         }
+    };
+    for (int index = -1; index <= kNumParameters; ++index) {
+        check(index);
     }
+    check(INT32_MIN);
+    check(INT32_MAX);
 }
 
 void PluginSession::checkTerminated(const char* text, size_t size, const char* what) const {
