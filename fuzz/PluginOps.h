@@ -43,9 +43,9 @@ enum class Op : uint8_t {
 };
 constexpr int kOpCount = static_cast<int>(Op::count);
 
-// The path a file operation is given. Every one stays inside the work folder, which is also
-// all that the last folder used can become: a save follows the path's links and replaces what
-// it names, so none may lead out.
+// The path a file operation is given. Every one stays inside the work folder: the folder of a
+// full path becomes the last folder used, where later bare names are saved, so a path leading
+// out (a device in /dev, say) would let the fuzzer write files outside its own folders.
 enum class FilePath : uint8_t {
     full,           // the full path of a file in the work folder
     bareName,       // its bare name, found in the last folder used
