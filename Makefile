@@ -26,10 +26,12 @@ demo:
 
 # The whole suite in a plain build, again under AddressSanitizer + UBSan (all but the tests that
 # drive outside programs), and the thread stress tests under ThreadSanitizer.
-# The bank file fuzzer runs first, for 30 s, so that the test summaries close the output.
+# The fuzzers run first, the bank file reader's for 30 s and the whole plug-in's for 60 s, so
+# that the test summaries close the output.
 test:
 	@tools/install-deps.sh build test
 	fuzz/run-bank-fuzzer.sh 30
+	fuzz/run-plugin-fuzzer.sh 60
 	@$(MAKE) --no-print-directory test-plain test-asan test-tsan
 
 test-plain:

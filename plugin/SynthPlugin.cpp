@@ -19,6 +19,15 @@ void copyString(char* text, const char* value) {
     std::strcpy(text, value);
 }
 
+// Parameter names and labels go into the host's buffer of at least 9 bytes: at most 8
+// characters and the terminator.
+constexpr size_t kParameterTextSize = 9;
+void copyParameterText(char* text, const char* value) {
+    const size_t length = strnlen(value, kParameterTextSize - 1);
+    std::memcpy(text, value, length);
+    text[length] = 0;
+}
+
 }  // namespace
 
 SynthPlugin::SynthPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParameters) {
@@ -166,13 +175,13 @@ float SynthPlugin::echoSeconds(float timeValue) const {
 
 void SynthPlugin::getParameterName(VstInt32 index, char* text) {
     if (isParameterIndex(index)) {
-        copyString(text, parameterTable[static_cast<size_t>(index)].hostName);
+        copyParameterText(text, parameterTable[static_cast<size_t>(index)].hostName);
     }
 }
 
 void SynthPlugin::getParameterLabel(VstInt32 index, char* text) {
     if (isParameterIndex(index)) {
-        copyString(text, parameterTable[static_cast<size_t>(index)].label);
+        copyParameterText(text, parameterTable[static_cast<size_t>(index)].label);
     }
 }
 

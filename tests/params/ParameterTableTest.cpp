@@ -22,10 +22,11 @@ using Parameters = PluginFixture;
 
 TEST_F(Parameters, HostTextsComeFromTheTable) {
     for (int i = 0; i < kNumParameters; ++i) {
-        EXPECT_EQ(text(effGetParamName, i), parameterTable[i].hostName) << i;
-        EXPECT_EQ(text(effGetParamLabel, i), parameterTable[i].label) << i;
+        EXPECT_EQ(text(effGetParamName, i), std::string(parameterTable[i].hostName).substr(0, 8)) << i;
+        EXPECT_EQ(text(effGetParamLabel, i), std::string(parameterTable[i].label).substr(0, 8)) << i;
     }
-    // Texts whose irregularities hosts and files depend on.
+    // Texts whose irregularities hosts and files depend on. A host reserves 9 bytes for a name or
+    // a label: the two nine-letter names lose their last letter.
     const struct {
         int index;
         const char* name;
@@ -36,8 +37,8 @@ TEST_F(Parameters, HostTextsComeFromTheTable) {
         {28, "TotNumOs", " num  ", "total num of osc"}, {29, "DetuneOs", "amount", "detune osc"},
         {36, "FlLfoSnc", " on/off ", "flang sync"},     {37, "AmpVelo", " amount ", "amp velo"},
         {39, "not used", "not used", "filt bypass"},    {40, "ChorRate", "ch rate ", "chor rate"},
-        {44, "FiltSync", " on/off ", "filt lfo sync"},  {57, "ProcFunct", "Func", "proc function"},
-        {58, "ProcAmoun", " Amount ", "proc amount"},   {62, "Releas", " Min/Max", "amp release"},
+        {44, "FiltSync", " on/off ", "filt lfo sync"},  {57, "ProcFunc", "Func", "proc function"},
+        {58, "ProcAmou", " Amount ", "proc amount"},    {62, "Releas", " Min/Max", "amp release"},
         {63, "Main Vol", " Min/Max", "volume"},
     };
     for (const auto& c : cases) {
