@@ -9,6 +9,7 @@
 #include "editor/EditorControls.h"
 #include "editor/FileSelector.h"
 #include "editor/ValueConverters.h"
+#include "params/Program.h"
 #include "plugin/PluginApi.h"
 #include "vst/AudioEffect.h"
 #include "resources/BitmapResources.h"
@@ -48,17 +49,30 @@ CParamDisplay::StringConvertWithUser converterFor(DisplayText text) {
     return nullptr;
 }
 
-// Parameters without a control: the hook has nothing to refresh for them.
-bool hasNoControl(int index) { return index == 25 || index == 26 || index == 27 || index == 38 || index == 48; }
+constexpr size_t kNameCapacity = kProgramNameSize - 1;  // a program name's characters
 
-constexpr int kFirstAction = 65;
-constexpr int kLastAction = 92;
-constexpr int kNameTag = 72;
-constexpr int kFirstGenerator = 74;
-constexpr int kLastGenerator = 89;
-constexpr size_t kNameCapacity = 23;  // a program name's characters
+// Mutation amounts of the two new-generation buttons.
+constexpr float kPopulateMutation = 0.12f;
+constexpr float kPopulateMoreMutation = 0.25f;
 
 bool isAction(int index) { return index >= kFirstAction && index <= kLastAction; }
+
+// The tags valueChanged hands to the plug-in: 0 to 92 but 25 to 27 (three of the parameters
+// without a control) and 71, which no action has.
+bool isForwardedTag(long tag) {
+    return (tag >= 0 && tag <= 24) || (tag >= 28 && tag <= kActionBankSave) ||
+           (tag >= kActionRename && tag <= kLastAction);
+}
+
+// Parameters that switch a delay time display between seconds and note divisions.
+bool isSyncParameter(int index) {
+    for (const ControlLayout& layout : kControlLayout) {
+        if (layout.syncedBy == index) {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -86,7 +100,7 @@ SynthEditor::SynthEditor(AudioEffect* effect, PluginApi* plugin) : AEffGUIEditor
     for (auto& rows : boundRows_) rows = {-1, -1};
     for (int row = 0; row < kControlCount; ++row) {
         const int shows = kControlLayout[static_cast<size_t>(row)].shows;
-        if (shows < 0 || shows >= 64) continue;
+        if (shows < 0 || shows >= kNumParameters) continue;
         auto& rows = boundRows_[static_cast<size_t>(shows)];
         (rows[0] < 0 ? rows[0] : rows[1]) = row;
     }
@@ -252,15 +266,15 @@ void SynthEditor::refresh(uint64_t changed) {
     showProgramNumber();
     applyProgramName();
     bool syncChanged = false;
-    for (int index = 0; index < 64; ++index) {
+    for (int index = 0; index < kNumParameters; ++index) {
         if (!(changed & (uint64_t{1} << index)) || hasNoControl(index)) continue;
-        syncChanged = syncChanged || index == 52 || index == 56;
+        syncChanged = syncChanged || isSyncParameter(index);
         const float current = plugin_->parameterValue(index);
         for (int row : boundRows_[static_cast<size_t>(index)]) {
             if (row < 0) continue;
             CControl* c = controls_[static_cast<size_t>(row)];
-            if (index == 57 && kControlLayout[static_cast<size_t>(row)].kind == ControlKind::Display) {
-                c->setValue(0.0f);  // the FUNCTION name redraws even when the value is unchanged
+            if (kControlLayout[static_cast<size_t>(row)].text == DisplayText::ProcFunction) {
+                c->setValue(0.0f);  // the function's name redraws even when the value is unchanged
                 c->setDirty(true);
             }
             c->setValue(current);
@@ -277,7 +291,7 @@ void SynthEditor::showProgramNumber() {
 }
 
 void SynthEditor::requestAction(int index, float value) {
-    if (!frame || !isAction(index) || !(index == kNameTag || value == 1.0f)) return;
+    if (!frame || !isAction(index) || !(index == kActionRename || value == 1.0f)) return;
     if (onGuiThread())
         performAction(index);
     else
@@ -285,18 +299,20 @@ void SynthEditor::requestAction(int index, float value) {
 }
 
 void SynthEditor::performAction(int index) {
-    if (index == 65 || index == 66) {
-        stepPatch(index == 66);
-    } else if (index >= 67 && index <= 70) {
+    if (index == kActionPreviousPatch || index == kActionNextPatch) {
+        stepPatch(index == kActionNextPatch);
+    } else if (index >= kActionPatchLoad && index <= kActionBankSave) {
         fileAction(index);
-    } else if (index == kNameTag) {
+    } else if (index == kActionRename) {
         renameProgram();
-    } else if (index >= kFirstGenerator && index <= kLastGenerator) {
-        plugin_->takeChild(index - kFirstGenerator);
-    } else if (index == 90) {
+    } else if (index >= kActionFirstGenerator && index <= kActionLastGenerator) {
+        plugin_->takeChild(index - kActionFirstGenerator);
+    } else if (index == kActionAddToPool) {
         plugin_->poolSelectedChild();
-    } else if (index == 91 || index == 92) {
-        plugin_->newGeneration(index == 91 ? 0.12f : 0.25f);
+    } else if (index == kActionPopulate) {
+        plugin_->newGeneration(kPopulateMutation);
+    } else if (index == kActionPopulateMore) {
+        plugin_->newGeneration(kPopulateMoreMutation);
     }
 }
 
@@ -323,15 +339,15 @@ void SynthEditor::renameProgram() {
 
 void SynthEditor::fileAction(int index) {
     dismissNotice();
-    const bool open = index == 67 || index == 69;
-    const bool patch = index == 67 || index == 68;
+    const bool open = index == kActionPatchLoad || index == kActionBankLoad;
+    const bool patch = index == kActionPatchLoad || index == kActionPatchSave;
     char path[kSelectedPathSize] = {};
     if (!selectFile(open, patch, path) || path[0] == '\0') return;  // cancelled: no failure
     bool done = false;
     switch (index) {
-    case 67: done = plugin_->loadPatch(path); break;
-    case 68: done = plugin_->savePatch(path); break;
-    case 69: done = plugin_->loadBank(path); break;
+    case kActionPatchLoad: done = plugin_->loadPatch(path); break;
+    case kActionPatchSave: done = plugin_->savePatch(path); break;
+    case kActionBankLoad: done = plugin_->loadBank(path); break;
     default: done = plugin_->saveBank(path); break;
     }
     if (done) return;
@@ -364,8 +380,7 @@ void SynthEditor::onUserInput() { dismissNotice(); }
 
 void SynthEditor::valueChanged(CDrawContext* context, CControl* control) {
     const long tag = control->getTag();
-    const bool forwarded = (tag >= 0 && tag <= 24) || (tag >= 28 && tag <= 70) || (tag >= 72 && tag <= 92);
-    if (!forwarded) return;
+    if (!isForwardedTag(tag)) return;
     effect->setParameterAutomated(static_cast<VstInt32>(tag), control->getValue());
     control->update(context);
 }

@@ -5,7 +5,7 @@
 
 #include "Artwork.h"
 #include "Draw.h"
-#include "PanelLayout.h"
+#include "BackgroundLayout.h"
 
 namespace vnx::artwork {
 
@@ -210,14 +210,14 @@ void drawWell(cairo_t* cr, const Rect& r) {
     cairo_fill(cr);
 }
 
-void drawLabel(cairo_t* cr, const PanelControl& c) {
+void drawLabel(cairo_t* cr, const Marking& c) {
     if (!c.label || c.place == Place::None) return;
     const std::string text = c.label;
     const bool number = text.size() == 1 && text[0] >= '0' && text[0] <= '9';
     selectFont(cr, number ? Face::Bold : Face::CondensedBold, number ? 9 : 7);
     setColour(cr, number ? palette::kScale : palette::kLabel);
     const double tracking = 0.0;
-    const Rect& r = c.rect;
+    const Rect& r = c.rect();
     switch (c.place) {
     case Place::Above: drawText(cr, text, r.centreX(), r.top - 4 + c.nudge, 0.5, tracking); break;
     case Place::Below: drawText(cr, text, r.centreX(), r.bottom + 8 + c.nudge, 0.5, tracking); break;
@@ -234,13 +234,14 @@ void drawLabel(cairo_t* cr, const PanelControl& c) {
 
 // The low and high marks sit under the two ends of the knob's ring.
 void drawScale(cairo_t* cr, const ScaleMarks& s) {
-    const double half = s.knob.width() / 2.0;
+    const Rect& knob = panelControl(s.knob).rect;
+    const double half = knob.width() / 2.0;
     const double offset = half * 0.72;
     selectFont(cr, Face::Condensed, 6.5);
     setColour(cr, palette::kScale);
-    const double baseline = s.knob.bottom + 7;
-    drawText(cr, s.low, s.knob.centreX() - offset, baseline, 0.5);
-    drawText(cr, s.high, s.knob.centreX() + offset, baseline, 0.5);
+    const double baseline = knob.bottom + 7;
+    drawText(cr, s.low, knob.centreX() - offset, baseline, 0.5);
+    drawText(cr, s.high, knob.centreX() + offset, baseline, 0.5);
 }
 
 }  // namespace
@@ -253,8 +254,8 @@ void drawPanel(cairo_t* cr) {
     for (const Section& s : kSections) drawSection(cr, s);
     drawMakerMark(cr);
     drawGrille(cr);
-    for (const PanelControl& c : kControls) {
-        if (c.well) drawWell(cr, c.rect);
+    for (const Marking& c : kMarkings) {
+        if (c.well()) drawWell(cr, c.rect());
         drawLabel(cr, c);
     }
     drawLabel(cr, kOscillatorRow1);

@@ -12,10 +12,11 @@
 #include <string>
 
 #include "Artwork.h"
-#include "PanelLayout.h"
+#include "BackgroundLayout.h"
 
 namespace {
 
+using namespace vnx;
 using namespace vnx::artwork;
 
 // Bytes as one string literal in lines of about 120 characters. Octal escapes always take three
@@ -97,17 +98,19 @@ void blitFrame(cairo_t* cr, const Image& image, int frameHeight, int frame, doub
 
 // The panel with every control drawn at its rectangle, at varied positions, for looking at.
 void writeEditorPreview(const std::filesystem::path& path, const std::map<int, Image>& images) {
-    cairo_surface_t* surface = toSurface(images.at(213));
+    cairo_surface_t* surface = toSurface(images.at(kBackgroundBitmap));
     cairo_t* cr = cairo_create(surface);
     std::map<int, const BitmapSpec*> specs;
     for (const BitmapSpec& spec : kBitmaps) specs[spec.id] = &spec;
     std::map<int, int> uses;  // per bitmap, so that controls sharing one show different frames
-    for (const PanelControl& c : kControls) {
+    for (const Marking& marking : kMarkings) {
+        const PanelControl& c = panelControl(marking.row);
         if (c.bitmap == 0) continue;
         const int n = ++uses[c.bitmap];
-        if (c.bitmap == 247) {  // the slider: its track, then the handle a third along
-            blitFrame(cr, images.at(246), 20, 0, c.rect.left, c.rect.top);
-            blitFrame(cr, images.at(247), 20, 0, c.rect.left + 71, c.rect.top);
+        if (c.trackBitmap != 0) {  // the slider: its track, then the handle a third along
+            blitFrame(cr, images.at(c.trackBitmap), specs.at(c.trackBitmap)->frameHeight(), 0, c.rect.left,
+                      c.rect.top);
+            blitFrame(cr, images.at(c.bitmap), specs.at(c.bitmap)->frameHeight(), 0, c.rect.left + 71, c.rect.top);
             continue;
         }
         const BitmapSpec& spec = *specs.at(c.bitmap);
