@@ -29,10 +29,14 @@ void registerArtwork() {
     static std::once_flag once;
     std::call_once(once, [] {
         auto add = [](int id) {
-            if (const BitmapResource* r = findBitmapResource(id)) registerBitmapResource(id, r->width, r->height, r->rgb);
+            if (const BitmapResource* r = findBitmapResource(id)) {
+                registerBitmapResource(id, r->width, r->height, r->rgb);
+            }
         };
         add(kBackgroundBitmap);
-        for (int id : kControlBitmaps) add(id);
+        for (int id : kControlBitmaps) {
+            add(id);
+        }
     });
 }
 
@@ -78,29 +82,45 @@ bool isSyncParameter(int index) {
 
 float steppedProgramSelector(float s, bool next) {
     if (next) {
-        if (s == 255.0f / 256.0f) return s;
-        for (int k = 0; k <= 254; ++k)
-            if (s == static_cast<float>(k) / 256.0f) return static_cast<float>(k + 1) / 256.0f;
+        if (s == 255.0f / 256.0f) {
+            return s;
+        }
+        for (int k = 0; k <= 254; ++k) {
+            if (s == static_cast<float>(k) / 256.0f) {
+                return static_cast<float>(k + 1) / 256.0f;
+            }
+        }
         return 0.0f;
     }
-    if (s == 0.0f) return 0.0f;
-    for (int k = 1; k <= 255; ++k)
-        if (s == static_cast<float>(k) / 256.0f) return static_cast<float>(k - 1) / 256.0f;
+    if (s == 0.0f) {
+        return 0.0f;
+    }
+    for (int k = 1; k <= 255; ++k) {
+        if (s == static_cast<float>(k) / 256.0f) {
+            return static_cast<float>(k - 1) / 256.0f;
+        }
+    }
     return 0.0f;
 }
 
 SynthEditor::SynthEditor(AudioEffect* effect, PluginApi* plugin) : AEffGUIEditor(effect), plugin_(plugin) {
     registerArtwork();
-    if (!background_) background_ = new CBitmap(kBackgroundBitmap);
+    if (!background_) {
+        background_ = new CBitmap(kBackgroundBitmap);
+    }
     rect.top = 0;
     rect.left = 0;
     rect.bottom = static_cast<VstInt16>(background_->getHeight());
     rect.right = static_cast<VstInt16>(background_->getWidth());
 
-    for (auto& rows : boundRows_) rows = {-1, -1};
+    for (auto& rows : boundRows_) {
+        rows = {-1, -1};
+    }
     for (int row = 0; row < kControlCount; ++row) {
         const int shows = kControlLayout[static_cast<size_t>(row)].shows;
-        if (shows < 0 || shows >= kNumParameters) continue;
+        if (shows < 0 || shows >= kNumParameters) {
+            continue;
+        }
         auto& rows = boundRows_[static_cast<size_t>(shows)];
         (rows[0] < 0 ? rows[0] : rows[1]) = row;
     }
@@ -108,12 +128,16 @@ SynthEditor::SynthEditor(AudioEffect* effect, PluginApi* plugin) : AEffGUIEditor
 
 SynthEditor::~SynthEditor() {
     close();
-    if (background_) background_->forget();
+    if (background_) {
+        background_->forget();
+    }
     background_ = nullptr;
 }
 
 bool SynthEditor::open(void* ptr) {
-    if (!AEffGUIEditor::open(ptr)) return false;
+    if (!AEffGUIEditor::open(ptr)) {
+        return false;
+    }
     build(ptr);
     if (!frame->isOpen()) {
         close();
@@ -128,9 +152,14 @@ void SynthEditor::openWithoutWindow() {
 }
 
 void SynthEditor::build(void* parent) {
-    if (frame) tearDown();  // a panel without window built earlier
-    for (size_t i = 0; i < kControlBitmaps.size(); ++i)
-        if (!bitmaps_[i]) bitmaps_[i] = new CBitmap(kControlBitmaps[i]);
+    if (frame) {
+        tearDown();  // a panel without window built earlier
+    }
+    for (size_t i = 0; i < kControlBitmaps.size(); ++i) {
+        if (!bitmaps_[i]) {
+            bitmaps_[i] = new CBitmap(kControlBitmaps[i]);
+        }
+    }
 
     frame = new CFrame(CRect(0, 0, rect.right - rect.left, rect.bottom - rect.top), parent, this);
     frame->setBackground(background_);
@@ -196,7 +225,9 @@ CControl* SynthEditor::makeControl(const ControlLayout& layout) {
         return field;
     }
     }
-    if (layout.defaultValue != kNoDefault) control->setDefaultValue(layout.defaultValue);
+    if (layout.defaultValue != kNoDefault) {
+        control->setDefaultValue(layout.defaultValue);
+    }
     control->setValue(layout.kind == ControlKind::ActionButton ? 0.0f : plugin_->parameterValue(layout.tag));
     return control;
 }
@@ -209,9 +240,13 @@ void SynthEditor::close() {
 void SynthEditor::tearDown() {
     dismissNotice();
     pendingActions_.store(0);
-    if (frame)
-        for (CControl* c : controls_)
-            if (c) frame->removeView(c, false);
+    if (frame) {
+        for (CControl* c : controls_) {
+            if (c) {
+                frame->removeView(c, false);
+            }
+        }
+    }
     for (CControl*& c : controls_) {
         delete c;
         c = nullptr;
@@ -219,23 +254,35 @@ void SynthEditor::tearDown() {
     delete frame;
     frame = nullptr;
     for (CBitmap*& b : bitmaps_) {
-        if (b) b->forget();
+        if (b) {
+            b->forget();
+        }
         b = nullptr;
     }
 }
 
 void SynthEditor::idle() {
-    if (!frame) return;
-    if (const uint64_t changed = plugin_->takeChangedParameters()) refresh(changed);
-    if (const uint32_t pending = pendingActions_.exchange(0)) {
-        for (int index = kFirstAction; index <= kLastAction; ++index)
-            if (frame && (pending & (1u << (index - kFirstAction)))) performAction(index);
+    if (!frame) {
+        return;
     }
-    if (!frame) return;
-    if (isOpen())
+    if (const uint64_t changed = plugin_->takeChangedParameters()) {
+        refresh(changed);
+    }
+    if (const uint32_t pending = pendingActions_.exchange(0)) {
+        for (int index = kFirstAction; index <= kLastAction; ++index) {
+            if (frame && (pending & (1u << (index - kFirstAction)))) {
+                performAction(index);
+            }
+        }
+    }
+    if (!frame) {
+        return;
+    }
+    if (isOpen()) {
         AEffGUIEditor::idle();
-    else
+    } else {
         frame->idle();  // no window: the back buffer only
+    }
 }
 
 int SynthEditor::programIndex() const {
@@ -244,15 +291,19 @@ int SynthEditor::programIndex() const {
 }
 
 void SynthEditor::applyProgramName() {
-    for (int row = 0; row < kControlCount; ++row)
-        if (kControlLayout[static_cast<size_t>(row)].kind == ControlKind::NameField)
+    for (int row = 0; row < kControlCount; ++row) {
+        if (kControlLayout[static_cast<size_t>(row)].kind == ControlKind::NameField) {
             static_cast<NameField*>(controls_[static_cast<size_t>(row)])->setText(plugin_->programName(programIndex()));
+        }
+    }
 }
 
 void SynthEditor::applyDelayConverters() {
     for (int row = 0; row < kControlCount; ++row) {
         const ControlLayout& layout = kControlLayout[static_cast<size_t>(row)];
-        if (layout.syncedBy < 0) continue;
+        if (layout.syncedBy < 0) {
+            continue;
+        }
         auto* display = static_cast<CParamDisplay*>(controls_[static_cast<size_t>(row)]);
         const bool synced = plugin_->parameterValue(layout.syncedBy) != 0.0f;
         display->setStringConvert(synced ? syncDivisionStringConvert : delayTimeStringConvert,
@@ -267,11 +318,15 @@ void SynthEditor::refresh(uint64_t changed) {
     applyProgramName();
     bool syncChanged = false;
     for (int index = 0; index < kNumParameters; ++index) {
-        if (!(changed & (uint64_t{1} << index)) || hasNoControl(index)) continue;
+        if (!(changed & (uint64_t{1} << index)) || hasNoControl(index)) {
+            continue;
+        }
         syncChanged = syncChanged || isSyncParameter(index);
         const float current = plugin_->parameterValue(index);
         for (int row : boundRows_[static_cast<size_t>(index)]) {
-            if (row < 0) continue;
+            if (row < 0) {
+                continue;
+            }
             CControl* c = controls_[static_cast<size_t>(row)];
             if (kControlLayout[static_cast<size_t>(row)].text == DisplayText::ProcFunction) {
                 c->setValue(0.0f);  // the function's name redraws even when the value is unchanged
@@ -280,22 +335,29 @@ void SynthEditor::refresh(uint64_t changed) {
             c->setValue(current);
         }
     }
-    if (syncChanged) applyDelayConverters();
+    if (syncChanged) {
+        applyDelayConverters();
+    }
     postUpdate();
 }
 
 void SynthEditor::showProgramNumber() {
-    for (int row = 0; row < kControlCount; ++row)
-        if (kControlLayout[static_cast<size_t>(row)].shows == kShowsProgram)
+    for (int row = 0; row < kControlCount; ++row) {
+        if (kControlLayout[static_cast<size_t>(row)].shows == kShowsProgram) {
             controls_[static_cast<size_t>(row)]->setValue(plugin_->programSelector());
+        }
+    }
 }
 
 void SynthEditor::requestAction(int index, float value) {
-    if (!frame || !isAction(index) || !(index == kActionRename || value == 1.0f)) return;
-    if (onGuiThread())
+    if (!frame || !isAction(index) || !(index == kActionRename || value == 1.0f)) {
+        return;
+    }
+    if (onGuiThread()) {
         performAction(index);
-    else
+    } else {
         pendingActions_.fetch_or(1u << (index - kFirstAction));
+    }
 }
 
 void SynthEditor::performAction(int index) {
@@ -321,14 +383,18 @@ void SynthEditor::stepPatch(bool next) {
     // A program change stores stepped / 256 as the selector and sets all 64 values.
     plugin_->selectProgram(static_cast<int>(stepped * 256.0f + 0.1f));
     applyProgramName();
-    for (int row = 0; row < kControlCount; ++row)
-        if (kControlLayout[static_cast<size_t>(row)].shows == kShowsProgram)
+    for (int row = 0; row < kControlCount; ++row) {
+        if (kControlLayout[static_cast<size_t>(row)].shows == kShowsProgram) {
             controls_[static_cast<size_t>(row)]->setValue(stepped);
+        }
+    }
 }
 
 void SynthEditor::renameProgram() {
     for (int row = 0; row < kControlCount; ++row) {
-        if (kControlLayout[static_cast<size_t>(row)].kind != ControlKind::NameField) continue;
+        if (kControlLayout[static_cast<size_t>(row)].kind != ControlKind::NameField) {
+            continue;
+        }
         char name[kNameCapacity + 1] = {};
         const std::string& typed = static_cast<NameField*>(controls_[static_cast<size_t>(row)])->getText();
         std::memcpy(name, typed.data(), std::min(typed.size(), kNameCapacity));
@@ -342,7 +408,9 @@ void SynthEditor::fileAction(int index) {
     const bool open = index == kActionPatchLoad || index == kActionBankLoad;
     const bool patch = index == kActionPatchLoad || index == kActionPatchSave;
     char path[kSelectedPathSize] = {};
-    if (!selectFile(open, patch, path) || path[0] == '\0') return;  // cancelled: no failure
+    if (!selectFile(open, patch, path) || path[0] == '\0') {
+        return;  // cancelled: no failure
+    }
     bool done = false;
     switch (index) {
     case kActionPatchLoad: done = plugin_->loadPatch(path); break;
@@ -350,16 +418,22 @@ void SynthEditor::fileAction(int index) {
     case kActionBankLoad: done = plugin_->loadBank(path); break;
     default: done = plugin_->saveBank(path); break;
     }
-    if (done) return;
+    if (done) {
+        return;
+    }
     std::string text = open ? "Could not load the " : "Could not save the ";
     text += patch ? "patch" : "bank";
-    if (const char* reason = plugin_->lastFileError(); reason && *reason) text += std::string(": ") + reason;
+    if (const char* reason = plugin_->lastFileError(); reason && *reason) {
+        text += std::string(": ") + reason;
+    }
     showNotice(text);
 }
 
 void SynthEditor::showNotice(const std::string& text) {
     dismissNotice();
-    if (!frame) return;
+    if (!frame) {
+        return;
+    }
     notice_ = new CTextLabel(kNoticeRect, text.c_str());
     notice_->setFont(kNormalFontSmall);
     notice_->setFontColor(kNoticeTextColor);
@@ -370,8 +444,12 @@ void SynthEditor::showNotice(const std::string& text) {
 }
 
 void SynthEditor::dismissNotice() {
-    if (!notice_) return;
-    if (frame) frame->removeView(notice_, false);  // the frame then redraws what was under it
+    if (!notice_) {
+        return;
+    }
+    if (frame) {
+        frame->removeView(notice_, false);  // the frame then redraws what was under it
+    }
     delete notice_;
     notice_ = nullptr;
 }
@@ -380,7 +458,9 @@ void SynthEditor::onUserInput() { dismissNotice(); }
 
 void SynthEditor::valueChanged(CDrawContext* context, CControl* control) {
     const long tag = control->getTag();
-    if (!isForwardedTag(tag)) return;
+    if (!isForwardedTag(tag)) {
+        return;
+    }
     effect->setParameterAutomated(static_cast<VstInt32>(tag), control->getValue());
     control->update(context);
 }
