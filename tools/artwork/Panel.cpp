@@ -27,8 +27,11 @@ void roundedPolygon(cairo_t* cr, const std::vector<Point>& points, double radius
         const Point u{(a.x - p.x) / la, (a.y - p.y) / la}, v{(b.x - p.x) / lb, (b.y - p.y) / lb};
         const Point from{p.x + u.x * radius, p.y + u.y * radius};
         const Point to{p.x + v.x * radius, p.y + v.y * radius};
-        if (i == 0) cairo_move_to(cr, from.x, from.y);
-        else cairo_line_to(cr, from.x, from.y);
+        if (i == 0) {
+            cairo_move_to(cr, from.x, from.y);
+        } else {
+            cairo_line_to(cr, from.x, from.y);
+        }
         const double k = radius * (1 - kappa);
         cairo_curve_to(cr, p.x + u.x * k, p.y + u.y * k, p.x + v.x * k, p.y + v.y * k, to.x, to.y);
     }
@@ -211,7 +214,9 @@ void drawWell(cairo_t* cr, const Rect& r) {
 }
 
 void drawLabel(cairo_t* cr, const Marking& c) {
-    if (!c.label || c.place == Place::None) return;
+    if (!c.label || c.place == Place::None) {
+        return;
+    }
     const std::string text = c.label;
     const bool number = text.size() == 1 && text[0] >= '0' && text[0] <= '9';
     selectFont(cr, number ? Face::Bold : Face::CondensedBold, number ? 9 : 7);
@@ -248,18 +253,27 @@ void drawScale(cairo_t* cr, const ScaleMarks& s) {
 
 void drawPanel(cairo_t* cr) {
     drawGround(cr);
-    for (double x : {12.0, kPanelWidth - 12.0})
-        for (double y : {12.0, kPanelHeight - 12.0}) drawScrew(cr, x, y);
+    for (double x : {12.0, kPanelWidth - 12.0}) {
+        for (double y : {12.0, kPanelHeight - 12.0}) {
+            drawScrew(cr, x, y);
+        }
+    }
     drawNameplate(cr);
-    for (const Section& s : kSections) drawSection(cr, s);
+    for (const Section& s : kSections) {
+        drawSection(cr, s);
+    }
     drawMakerMark(cr);
     drawGrille(cr);
     for (const Marking& c : kMarkings) {
-        if (c.well()) drawWell(cr, c.rect());
+        if (c.well()) {
+            drawWell(cr, c.rect());
+        }
         drawLabel(cr, c);
     }
     drawLabel(cr, kOscillatorRow1);
-    for (const ScaleMarks& s : kScales) drawScale(cr, s);
+    for (const ScaleMarks& s : kScales) {
+        drawScale(cr, s);
+    }
 }
 
 }  // namespace vnx::artwork
