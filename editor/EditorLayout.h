@@ -1,18 +1,47 @@
 // The editor panel as data: the bitmaps it loads and its 95 controls in creation (and drawing)
-// order, with tag, rectangle, bitmap, frames, default value and, for the number displays, font
-// and text converter. SynthEditor builds the window from these tables alone.
+// order, with tag, frames, default value and, for the number displays, font and text converter;
+// rectangles and bitmaps come from the panel's control table, which the artwork shares. The
+// action tags and the parameters without a control are named here too. SynthEditor builds the
+// window from these tables alone.
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "gui/Vstgui.h"
+#include "params/ParameterTable.h"
+#include "resources/PanelLayout.h"
 
 namespace vnx {
 
-// The panel background and the size of the editor window.
-constexpr int kBackgroundBitmap = 213;
-constexpr int kEditorWidth = 769;
-constexpr int kEditorHeight = 462;
+// Tags 65 to 92 are actions, not parameters: the buttons' and the name field's, which the host
+// may set as well. No control has 71 or 73.
+constexpr int kActionPreviousPatch = 65;
+constexpr int kActionNextPatch = 66;
+constexpr int kActionPatchLoad = 67;
+constexpr int kActionPatchSave = 68;
+constexpr int kActionBankLoad = 69;
+constexpr int kActionBankSave = 70;
+constexpr int kActionRename = 72;           // the name field; acts on any value
+constexpr int kActionFirstGenerator = 74;   // child slot 0; slot i is kActionFirstGenerator + i
+constexpr int kActionLastGenerator = 89;    // child slot 15
+constexpr int kActionAddToPool = 90;
+constexpr int kActionPopulate = 91;         // a new generation, mild mutation
+constexpr int kActionPopulateMore = 92;     // a new generation, strong mutation
+constexpr int kFirstAction = kActionPreviousPatch;
+constexpr int kLastAction = kActionPopulateMore;
+
+// Parameters that no control shows (and that change nothing audible).
+constexpr std::array<int, 5> kParametersWithoutControl = {25, 26, 27, 38, 48};
+
+constexpr bool hasNoControl(int index) {
+    for (int unused : kParametersWithoutControl) {
+        if (index == unused) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // Every control bitmap the editor holds while open, one loaded instance per entry. 232 (PATCH)
 // and 235 (BANK) appear twice: each of their two buttons has an instance of its own.
@@ -34,158 +63,230 @@ constexpr int kSliderMinPos = 61;
 constexpr int kSliderMaxPos = 275;
 
 struct ControlLayout {
+    PanelRow row;       // the panel row it sits on (resources/PanelLayout.h)
     ControlKind kind;
-    int tag;              // parameter 0..63, action 65..92, or kNoTag for displays
-    int shows;            // the parameter the control shows (the tag for controls), or kShowsProgram
-    CRect rect;           // frame pixels: left, top, right, bottom
-    int bitmap;           // resource id (the handle for the slider), 0 for none
-    int bitmapCopy;       // which instance of a bitmap listed twice in kControlBitmaps
-    int trackBitmap;      // the slider's track, 0 otherwise
-    int frames;           // frames in the bitmap, 0 for none
-    int frameHeight;      // pixels of one frame
-    float defaultValue;   // setDefaultValue, or kNoDefault
-    DisplayText text;     // displays only
-    int syncedBy;         // delay time displays: the sync parameter that switches their converter
-    CFont font;           // displays and the name field
+    int tag;            // parameter 0..63, action 65..92, or kNoTag for displays
+    int shows;          // the parameter the control shows (the tag for controls), or kShowsProgram
+    CRect rect;         // the row's rectangle, frame pixels: left, top, right, bottom
+    int bitmap;         // the row's resource id (the handle for the slider), 0 for none
+    int trackBitmap;    // the row's slider track, 0 otherwise
+    int bitmapCopy = 0;                      // which instance of a bitmap listed twice in kControlBitmaps
+    int frames = 0;                          // frames in the bitmap, 0 for none
+    int frameHeight = 0;                     // pixels of one frame
+    float defaultValue = kNoDefault;         // setDefaultValue, or kNoDefault
+    DisplayText text = DisplayText::NoText;  // displays only
+    int syncedBy = -1;  // delay time displays: the sync parameter that switches their converter
+    CFont font = kSystemFont;                // displays and the name field
 };
 
-// Rows of the table, by kind.
-constexpr ControlLayout knob(int tag, CRect rect, int bitmap, int frameHeight, float defaultValue) {
-    return {ControlKind::Knob, tag, tag, rect, bitmap, 0, 0, 80, frameHeight, defaultValue, DisplayText::NoText, -1,
-            kSystemFont};
+// Rows of the table, by kind; the panel row gives rectangle and bitmap.
+constexpr ControlLayout placed(PanelRow row, ControlKind kind, int tag, int shows) {
+    const PanelControl& panel = panelControl(row);
+    const CRect rect(panel.rect.left, panel.rect.top, panel.rect.right, panel.rect.bottom);
+    return {row, kind, tag, shows, rect, panel.bitmap, panel.trackBitmap};
 }
-constexpr ControlLayout waveformSwitch(int tag, CRect rect) {
-    return {ControlKind::WaveformSwitch, tag, tag, rect, 243, 0, 0, 4, 32, 0.0f, DisplayText::NoText, -1, kSystemFont};
+constexpr ControlLayout knob(PanelRow row, int tag, int frameHeight, float defaultValue) {
+    ControlLayout c = placed(row, ControlKind::Knob, tag, tag);
+    c.frames = 80;
+    c.frameHeight = frameHeight;
+    c.defaultValue = defaultValue;
+    return c;
 }
-constexpr ControlLayout lamp(int tag, CRect rect, int bitmap, int frameHeight) {
-    return {ControlKind::OnOffButton, tag, tag, rect, bitmap, 0, 0, 2, frameHeight, kNoDefault, DisplayText::NoText, -1,
-            kSystemFont};
+constexpr ControlLayout waveformSwitch(PanelRow row, int tag) {
+    ControlLayout c = placed(row, ControlKind::WaveformSwitch, tag, tag);
+    c.frames = 4;
+    c.frameHeight = 32;
+    c.defaultValue = 0.0f;
+    return c;
 }
-constexpr ControlLayout display(int shows, CRect rect, DisplayText text, CFont font = kNormalFontVerySmall,
+constexpr ControlLayout lamp(PanelRow row, int tag, int frameHeight) {
+    ControlLayout c = placed(row, ControlKind::OnOffButton, tag, tag);
+    c.frames = 2;
+    c.frameHeight = frameHeight;
+    return c;
+}
+constexpr ControlLayout slider(PanelRow row, int tag, float defaultValue) {
+    ControlLayout c = placed(row, ControlKind::Slider, tag, tag);
+    c.defaultValue = defaultValue;
+    return c;
+}
+constexpr ControlLayout display(PanelRow row, int shows, DisplayText text, CFont font = kNormalFontVerySmall,
                                 int syncedBy = -1) {
-    return {ControlKind::Display, kNoTag, shows, rect, 0, 0, 0, 0, 0, kNoDefault, text, syncedBy, font};
+    ControlLayout c = placed(row, ControlKind::Display, kNoTag, shows);
+    c.text = text;
+    c.syncedBy = syncedBy;
+    c.font = font;
+    return c;
 }
-constexpr ControlLayout action(int tag, CRect rect, int bitmap, int frameHeight, int copy = 0) {
-    return {ControlKind::ActionButton, tag, tag, rect, bitmap, copy, 0, 2, frameHeight, kNoDefault,
-            DisplayText::NoText, -1, kSystemFont};
+constexpr ControlLayout action(PanelRow row, int tag, int frameHeight, int copy = 0) {
+    ControlLayout c = placed(row, ControlKind::ActionButton, tag, tag);
+    c.bitmapCopy = copy;
+    c.frames = 2;
+    c.frameHeight = frameHeight;
+    return c;
+}
+constexpr ControlLayout nameField(PanelRow row, int tag, CFont font) {
+    ControlLayout c = placed(row, ControlKind::NameField, tag, kNoTag);
+    c.font = font;
+    return c;
 }
 
-constexpr std::array<ControlLayout, 95> kControlLayout = {{
-    knob(34, {487, 375, 507, 395}, 241, 20, 0.0f),      // 1 FLANGER: FREQ
-    knob(35, {512, 375, 532, 395}, 241, 20, 0.5f),      // 2 FLANGER: FDBK
-    knob(33, {537, 375, 557, 395}, 241, 20, 0.75f),     // 3 FLANGER: DPTH
-    knob(32, {562, 375, 582, 395}, 241, 20, 0.5f),      // 4 FLANGER: RATE
-    knob(22, {587, 375, 607, 395}, 241, 20, 0.05f),     // 5 FLANGER: AMNT
-    knob(46, {546, 288, 578, 320}, 240, 32, 0.5f),      // 6 FILTER: CUT OFF
-    knob(47, {588, 288, 620, 320}, 240, 32, 0.5f),      // 7 FILTER: RES
-    knob(42, {630, 288, 662, 320}, 242, 32, 0.5f),      // 8 FILTER: RATE
-    knob(43, {672, 288, 704, 320}, 242, 32, 0.5f),      // 9 FILTER: DEPTH
-    knob(49, {52, 375, 72, 395}, 241, 20, 0.5f),        // 10 DELAY 1: TIME
-    knob(51, {76, 375, 96, 395}, 241, 20, 0.5f),        // 11 DELAY 1: FDBK
-    knob(50, {99, 375, 119, 395}, 241, 20, 0.5f),       // 12 DELAY 1: MIX
-    knob(53, {163, 375, 183, 395}, 241, 20, 0.5f),      // 13 DELAY 2: TIME
-    knob(55, {187, 375, 207, 395}, 241, 20, 0.5f),      // 14 DELAY 2: FDBK
-    knob(54, {211, 375, 231, 395}, 241, 20, 0.5f),      // 15 DELAY 2: MIX
-    knob(40, {646, 375, 666, 395}, 241, 20, 0.5f),      // 16 CHORUS: RATE
-    knob(41, {670, 375, 690, 395}, 241, 20, 0.5f),      // 17 CHORUS: DPTH
-    knob(31, {694, 375, 714, 395}, 241, 20, 0.5f),      // 18 CHORUS: AMNT
-    knob(28, {321, 333, 345, 357}, 238, 24, 0.5f),      // 19 UNISON: OSC/VOICE
-    knob(29, {386, 333, 410, 357}, 238, 24, 0.5f),      // 20 UNISON: DETUNE
-    display(29, {425, 342, 441, 350}, DisplayText::PercentRound),                    // 21
-    display(28, {360, 342, 376, 350}, DisplayText::OscCount),                        // 22
-    display(49, {52, 410, 70, 419}, DisplayText::DelayTime, kNormalFontVerySmall, 52),   // 23
-    display(51, {77, 410, 94, 419}, DisplayText::Percent),                           // 24
-    display(50, {102, 410, 119, 419}, DisplayText::Percent),                         // 25
-    display(53, {162, 410, 180, 419}, DisplayText::DelayTime, kNormalFontVerySmall, 56),  // 26
-    display(55, {186, 410, 203, 419}, DisplayText::Percent),                         // 27
-    display(54, {211, 410, 228, 419}, DisplayText::Percent),                         // 28
-    lamp(36, {618, 369, 630, 378}, 248, 9),             // 29 FLANGER: RNDM
-    lamp(44, {484, 303, 534, 315}, 269, 12),            // 30 FILTER: FILT TYPE
-    lamp(52, {133, 369, 145, 378}, 248, 9),             // 31 DELAY 1: SYNC
-    lamp(56, {243, 369, 255, 378}, 248, 9),             // 32 DELAY 2: SYNC
-    knob(37, {364, 113, 388, 137}, 245, 24, 0.0f),      // 33 AMP ENV: VEL
-    knob(23, {662, 250, 686, 274}, 245, 24, 1.0f),      // 34 FILTER: VEL
-    waveformSwitch(0, {69, 67, 136, 99}),               // 35 OSC 1: SHAPE
-    knob(1, {138, 67, 170, 99}, 244, 32, 0.5f),         // 36
-    knob(2, {181, 67, 213, 99}, 244, 32, 0.5f),         // 37
-    knob(3, {224, 67, 256, 99}, 244, 32, 0.5f),         // 38
-    waveformSwitch(4, {69, 106, 136, 138}),             // 39 OSC 2: SHAPE
-    knob(5, {138, 106, 170, 138}, 244, 32, 0.5f),       // 40
-    knob(6, {181, 106, 213, 138}, 244, 32, 0.5f),       // 41
-    knob(7, {224, 106, 256, 138}, 244, 32, 0.5f),       // 42
-    waveformSwitch(8, {69, 145, 136, 177}),             // 43 OSC 3: SHAPE
-    knob(9, {138, 144, 170, 176}, 244, 32, 0.5f),       // 44
-    knob(10, {181, 144, 213, 176}, 244, 32, 0.5f),      // 45
-    knob(11, {224, 144, 256, 176}, 244, 32, 0.5f),      // 46
-    knob(12, {276, 140, 300, 164}, 245, 24, 0.5f),      // 47 OSC LFO: RATE
-    knob(13, {310, 140, 334, 164}, 245, 24, 0.5f),      // 48 OSC LFO: DPTH
-    knob(14, {493, 250, 517, 274}, 238, 24, 0.5f),      // 49 FILTER: A
-    knob(15, {525, 250, 549, 274}, 238, 24, 0.5f),      // 50 FILTER: D
-    knob(16, {557, 250, 581, 274}, 238, 24, 0.5f),      // 51 FILTER: S
-    knob(17, {589, 250, 613, 274}, 238, 24, 0.05f),     // 52 FILTER: R
-    knob(45, {621, 250, 645, 274}, 245, 24, 0.0f),      // 53 FILTER: AMT
-    knob(18, {66, 250, 90, 274}, 238, 24, 1.0f),        // 54 PROCESSOR: A
-    knob(19, {98, 250, 122, 274}, 238, 24, 0.0f),       // 55 PROCESSOR: D
-    knob(20, {130, 250, 154, 274}, 238, 24, 0.5f),      // 56 PROCESSOR: S
-    knob(21, {162, 250, 186, 274}, 238, 24, 0.5f),      // 57 PROCESSOR: R
-    knob(58, {194, 250, 218, 274}, 239, 24, 0.5f),      // 58 PROCESSOR: AMT
-    knob(24, {224, 250, 248, 274}, 239, 24, 1.0f),      // 59 PROCESSOR: GLIDE
-    lamp(30, {255, 246, 281, 279}, 268, 33),            // 60 PROCESSOR: MODE
-    {ControlKind::Slider, 57, 57, {61, 298, 288, 318}, 247, 0, 246, 0, 0, 0.0f, DisplayText::NoText, -1,
-     kSystemFont},                                      // 61 PROCESSOR: FUNCTION
-    lamp(39, {462, 278, 474, 288}, 270, 10),            // 62 FILTER: BYPSS
-    knob(59, {273, 71, 297, 95}, 238, 24, 0.0f),        // 63 AMP ENV: A
-    knob(60, {303, 71, 327, 95}, 238, 24, 1.0f),        // 64 AMP ENV: D
-    knob(61, {333, 71, 357, 95}, 238, 24, 1.0f),        // 65 AMP ENV: S
-    knob(62, {363, 71, 387, 95}, 238, 24, 0.0f),        // 66 AMP ENV: R
-    display(57, {125, 321, 222, 331}, DisplayText::ProcFunction),  // 67 FUNCTION name
-    knob(63, {662, 72, 694, 104}, 244, 32, 0.5f),       // 68 OUTPUT
-    action(65, {414, 97, 429, 112}, 230, 15),           // 69 PATCH: previous
-    action(66, {548, 97, 563, 112}, 231, 15),           // 70 PATCH: next
-    action(67, {573, 81, 604, 96}, 232, 15, 0),         // 71 PATCH LOAD
-    action(68, {614, 81, 645, 96}, 232, 15, 1),         // 72 PATCH SAVE
-    action(69, {573, 99, 604, 114}, 235, 15, 0),        // 73 BANK LOAD
-    action(70, {614, 99, 645, 114}, 235, 15, 1),        // 74 BANK SAVE
-    display(kShowsProgram, {522, 98, 542, 110}, DisplayText::ProgramNumber, kNormalFontSmaller),  // 75
-    {ControlKind::NameField, 72, kNoTag, {434, 98, 513, 110}, 0, 0, 0, 0, 0, kNoDefault, DisplayText::NoText, -1,
-     kNormalFontSmaller},                               // 76 PATCH: name
-    action(74, {420, 152, 450, 164}, 264, 12),          // 77 GENERATOR 1
-    action(75, {455, 152, 485, 164}, 257, 12),          // 78
-    action(76, {490, 152, 520, 164}, 258, 12),          // 79
-    action(77, {525, 152, 555, 164}, 259, 12),          // 80
-    action(78, {560, 152, 590, 164}, 260, 12),          // 81
-    action(79, {595, 152, 625, 164}, 261, 12),          // 82
-    action(80, {630, 152, 660, 164}, 262, 12),          // 83
-    action(81, {665, 152, 695, 164}, 263, 12),          // 84 GENERATOR 8
-    action(82, {420, 169, 450, 181}, 265, 12),          // 85 GENERATOR 9
-    action(83, {455, 169, 485, 181}, 250, 12),          // 86
-    action(84, {490, 169, 520, 181}, 251, 12),          // 87
-    action(85, {525, 169, 555, 181}, 252, 12),          // 88
-    action(86, {560, 169, 590, 181}, 253, 12),          // 89
-    action(87, {595, 169, 625, 181}, 254, 12),          // 90
-    action(88, {630, 169, 660, 181}, 255, 12),          // 91
-    action(89, {665, 169, 695, 181}, 256, 12),          // 92 GENERATOR 16
-    action(90, {510, 134, 567, 145}, 266, 11),          // 93 ADD
-    action(91, {573, 134, 631, 145}, 267, 11),          // 94 POPUL8
-    action(92, {637, 134, 695, 145}, 249, 11),          // 95 xPOPUL8
-}};
+constexpr std::array<ControlLayout, kPanelRowCount> kControlLayout = [] {
+    using enum PanelRow;
+    return std::array<ControlLayout, kPanelRowCount>{{
+        knob(FlangerFreq, 34, 20, 0.0f),
+        knob(FlangerFeedback, 35, 20, 0.5f),
+        knob(FlangerDepth, 33, 20, 0.75f),
+        knob(FlangerRate, 32, 20, 0.5f),
+        knob(FlangerAmount, 22, 20, 0.05f),
+        knob(FilterCutOff, 46, 32, 0.5f),
+        knob(FilterResonance, 47, 32, 0.5f),
+        knob(FilterRate, 42, 32, 0.5f),
+        knob(FilterDepth, 43, 32, 0.5f),
+        knob(Delay1Time, 49, 20, 0.5f),
+        knob(Delay1Feedback, 51, 20, 0.5f),
+        knob(Delay1Mix, 50, 20, 0.5f),
+        knob(Delay2Time, 53, 20, 0.5f),
+        knob(Delay2Feedback, 55, 20, 0.5f),
+        knob(Delay2Mix, 54, 20, 0.5f),
+        knob(ChorusRate, 40, 20, 0.5f),
+        knob(ChorusDepth, 41, 20, 0.5f),
+        knob(ChorusAmount, 31, 20, 0.5f),
+        knob(UnisonOscillators, 28, 24, 0.5f),
+        knob(UnisonDetune, 29, 24, 0.5f),
+        display(UnisonDetuneDisplay, 29, DisplayText::PercentRound),
+        display(UnisonOscillatorsDisplay, 28, DisplayText::OscCount),
+        display(Delay1TimeDisplay, 49, DisplayText::DelayTime, kNormalFontVerySmall, 52),
+        display(Delay1FeedbackDisplay, 51, DisplayText::Percent),
+        display(Delay1MixDisplay, 50, DisplayText::Percent),
+        display(Delay2TimeDisplay, 53, DisplayText::DelayTime, kNormalFontVerySmall, 56),
+        display(Delay2FeedbackDisplay, 55, DisplayText::Percent),
+        display(Delay2MixDisplay, 54, DisplayText::Percent),
+        lamp(FlangerRandom, 36, 9),
+        lamp(FilterType, 44, 12),
+        lamp(Delay1Sync, 52, 9),
+        lamp(Delay2Sync, 56, 9),
+        knob(AmpVelocity, 37, 24, 0.0f),
+        knob(FilterVelocity, 23, 24, 1.0f),
+        waveformSwitch(Osc1Shape, 0),
+        knob(Osc1Semi, 1, 32, 0.5f),
+        knob(Osc1Fine, 2, 32, 0.5f),
+        knob(Osc1Level, 3, 32, 0.5f),
+        waveformSwitch(Osc2Shape, 4),
+        knob(Osc2Semi, 5, 32, 0.5f),
+        knob(Osc2Fine, 6, 32, 0.5f),
+        knob(Osc2Level, 7, 32, 0.5f),
+        waveformSwitch(Osc3Shape, 8),
+        knob(Osc3Semi, 9, 32, 0.5f),
+        knob(Osc3Fine, 10, 32, 0.5f),
+        knob(Osc3Level, 11, 32, 0.5f),
+        knob(OscLfoRate, 12, 24, 0.5f),
+        knob(OscLfoDepth, 13, 24, 0.5f),
+        knob(FilterAttack, 14, 24, 0.5f),
+        knob(FilterDecay, 15, 24, 0.5f),
+        knob(FilterSustain, 16, 24, 0.5f),
+        knob(FilterRelease, 17, 24, 0.05f),
+        knob(FilterAmount, 45, 24, 0.0f),
+        knob(ProcessorAttack, 18, 24, 1.0f),
+        knob(ProcessorDecay, 19, 24, 0.0f),
+        knob(ProcessorSustain, 20, 24, 0.5f),
+        knob(ProcessorRelease, 21, 24, 0.5f),
+        knob(ProcessorAmount, 58, 24, 0.5f),
+        knob(ProcessorGlide, 24, 24, 1.0f),
+        lamp(ProcessorMode, 30, 33),
+        slider(ProcessorFunction, 57, 0.0f),
+        lamp(FilterBypass, 39, 10),
+        knob(AmpAttack, 59, 24, 0.0f),
+        knob(AmpDecay, 60, 24, 1.0f),
+        knob(AmpSustain, 61, 24, 1.0f),
+        knob(AmpRelease, 62, 24, 0.0f),
+        display(ProcessorFunctionName, 57, DisplayText::ProcFunction),
+        knob(Output, 63, 32, 0.5f),
+        action(PreviousPatch, kActionPreviousPatch, 15),
+        action(NextPatch, kActionNextPatch, 15),
+        action(PatchLoad, kActionPatchLoad, 15, 0),
+        action(PatchSave, kActionPatchSave, 15, 1),
+        action(BankLoad, kActionBankLoad, 15, 0),
+        action(BankSave, kActionBankSave, 15, 1),
+        display(ProgramNumber, kShowsProgram, DisplayText::ProgramNumber, kNormalFontSmaller),
+        nameField(PatchName, kActionRename, kNormalFontSmaller),
+        action(Generator1, kActionFirstGenerator + 0, 12),
+        action(Generator2, kActionFirstGenerator + 1, 12),
+        action(Generator3, kActionFirstGenerator + 2, 12),
+        action(Generator4, kActionFirstGenerator + 3, 12),
+        action(Generator5, kActionFirstGenerator + 4, 12),
+        action(Generator6, kActionFirstGenerator + 5, 12),
+        action(Generator7, kActionFirstGenerator + 6, 12),
+        action(Generator8, kActionFirstGenerator + 7, 12),
+        action(Generator9, kActionFirstGenerator + 8, 12),
+        action(Generator10, kActionFirstGenerator + 9, 12),
+        action(Generator11, kActionFirstGenerator + 10, 12),
+        action(Generator12, kActionFirstGenerator + 11, 12),
+        action(Generator13, kActionFirstGenerator + 12, 12),
+        action(Generator14, kActionFirstGenerator + 13, 12),
+        action(Generator15, kActionFirstGenerator + 14, 12),
+        action(Generator16, kActionFirstGenerator + 15, 12),
+        action(AddToPool, kActionAddToPool, 11),
+        action(Populate, kActionPopulate, 11),
+        action(PopulateMore, kActionPopulateMore, 11),
+    }};
+}();
 
 // Where the notice of a failed file operation shows: a strip of the header between the
 // subtitle and "VST 2 INSTRUMENT", over printed background only.
 constexpr CRect kNoticeRect{302, 11, 626, 29};
 
 constexpr bool coversNoControl(const CRect& rect) {
-    for (const ControlLayout& layout : kControlLayout)
-        if (!rect.intersection(layout.rect).isEmpty()) return false;
+    for (const ControlLayout& layout : kControlLayout) {
+        if (!rect.intersection(layout.rect).isEmpty()) {
+            return false;
+        }
+    }
     return true;
 }
 static_assert(coversNoControl(kNoticeRect), "the notice must leave every control visible");
 
 // The position in kControlBitmaps of the instance a control uses, or -1.
 constexpr int bitmapSlot(int id, int copy) {
-    for (int i = 0; i < static_cast<int>(kControlBitmaps.size()); ++i)
-        if (kControlBitmaps[static_cast<size_t>(i)] == id && copy-- == 0) return i;
+    for (int i = 0; i < static_cast<int>(kControlBitmaps.size()); ++i) {
+        if (kControlBitmaps[static_cast<size_t>(i)] == id && copy-- == 0) {
+            return i;
+        }
+    }
     return -1;
 }
+
+// Row i of the editor is row i of the panel, and every bitmap a row shows is loaded.
+constexpr bool rowsMatchThePanel() {
+    for (std::size_t i = 0; i < kControlLayout.size(); ++i) {
+        const ControlLayout& layout = kControlLayout[i];
+        if (static_cast<std::size_t>(layout.row) != i) {
+            return false;
+        }
+        if (layout.bitmap != 0 && bitmapSlot(layout.bitmap, layout.bitmapCopy) < 0) {
+            return false;
+        }
+        if (layout.trackBitmap != 0 && bitmapSlot(layout.trackBitmap, 0) < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(rowsMatchThePanel(), "kControlLayout follows the panel's rows and loads their bitmaps");
+
+// Each parameter has exactly one control, except those of kParametersWithoutControl, which have none.
+constexpr bool oneControlPerParameter() {
+    for (int index = 0; index < kNumParameters; ++index) {
+        int controls = 0;
+        for (const ControlLayout& layout : kControlLayout) {
+            controls += layout.kind != ControlKind::Display && layout.tag == index ? 1 : 0;
+        }
+        if (controls != (hasNoControl(index) ? 0 : 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(oneControlPerParameter(), "a parameter without a control must be listed as such");
 
 }  // namespace vnx

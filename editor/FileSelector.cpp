@@ -27,7 +27,9 @@ using SelectorFunction = void (*)();
 // The executable named program in the search path, or empty.
 std::string findProgram(const char* program) {
     const char* searchPath = std::getenv("PATH");
-    if (!searchPath || !*searchPath) return {};
+    if (!searchPath || !*searchPath) {
+        return {};
+    }
     const std::string dirs = searchPath;
     size_t start = 0;
     for (;;) {
@@ -35,9 +37,13 @@ std::string findProgram(const char* program) {
         const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!dir.empty()) {
             const std::string candidate = joinPath(dir, program);
-            if (access(candidate.c_str(), X_OK) == 0) return candidate;
+            if (access(candidate.c_str(), X_OK) == 0) {
+                return candidate;
+            }
         }
-        if (end == std::string::npos) return {};
+        if (end == std::string::npos) {
+            return {};
+        }
         start = end + 1;
     }
 }
@@ -46,13 +52,17 @@ std::string findProgram(const char* program) {
 // its standard output. True when it ran and exited with status 0.
 bool runForOutput(const std::vector<std::string>& arguments, std::string& output) {
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     std::vector<char*> argv;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : arguments) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
     argv.push_back(nullptr);
     pid_t child = -1;
     const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
@@ -66,17 +76,25 @@ bool runForOutput(const std::vector<std::string>& arguments, std::string& output
     for (;;) {
         const ssize_t got = read(fds[0], chunk, sizeof chunk);
         if (got > 0) {
-            if (output.size() < 64 * 1024) output.append(chunk, static_cast<size_t>(got));
+            if (output.size() < 64 * 1024) {
+                output.append(chunk, static_cast<size_t>(got));
+            }
             continue;
         }
-        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
         break;
     }
     close(fds[0]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
-        if (errno == ECHILD) return true;  // a host that ignores SIGCHLD reaped it: the output decides
-        if (errno != EINTR) return false;
+        if (errno == ECHILD) {
+            return true;  // a host that ignores SIGCHLD reaped it: the output decides
+        }
+        if (errno != EINTR) {
+            return false;
+        }
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -100,23 +118,33 @@ std::string askDesktop(bool open, bool patch) {
         return {};
     }
     std::string output;
-    if (!runForOutput(arguments, output)) return {};
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+    if (!runForOutput(arguments, output)) {
+        return {};
+    }
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) {
+        output.pop_back();
+    }
     // One path only: several lines, or one too long for the buffer, are no choice.
-    if (output.find('\n') != std::string::npos || output.size() >= kSelectedPathSize) return {};
+    if (output.find('\n') != std::string::npos || output.size() >= kSelectedPathSize) {
+        return {};
+    }
     return output;
 }
 
 }  // namespace
 
 const char* selectorExportName(bool open, bool patch) {
-    if (open) return patch ? "qrtOpenPatchSelector" : "qrtOpenBankSelector";
+    if (open) {
+        return patch ? "qrtOpenPatchSelector" : "qrtOpenBankSelector";
+    }
     return patch ? "qrtSavePatchSelector" : "qrtSaveBankSelector";
 }
 
 bool selectFile(bool open, bool patch, char* path) {
     char folder[kSelectedPathSize] = {};
-    if (!readInstallPath(folder)) folder[0] = '\0';
+    if (!readInstallPath(folder)) {
+        folder[0] = '\0';
+    }
     const std::string library = joinPath(folder, "fs.so");
 
     if (void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL)) {
@@ -126,7 +154,9 @@ bool selectFile(bool open, bool patch, char* path) {
             return false;
         }
         selector();  // the library stays loaded after a call
-        if (!readRegistryValue("LatestPath", path, kSelectedPathSize)) path[0] = '\0';
+        if (!readRegistryValue("LatestPath", path, kSelectedPathSize)) {
+            path[0] = '\0';
+        }
         return path[0] != '\0';
     }
 

@@ -9,6 +9,7 @@
 #include "editor/EditorControls.h"
 #include "editor/FileSelector.h"
 #include "editor/ValueConverters.h"
+#include "params/Program.h"
 #include "plugin/PluginApi.h"
 #include "vst/AudioEffect.h"
 #include "resources/BitmapResources.h"
@@ -28,10 +29,14 @@ void registerArtwork() {
     static std::once_flag once;
     std::call_once(once, [] {
         auto add = [](int id) {
-            if (const BitmapResource* r = findBitmapResource(id)) registerBitmapResource(id, r->width, r->height, r->rgb);
+            if (const BitmapResource* r = findBitmapResource(id)) {
+                registerBitmapResource(id, r->width, r->height, r->rgb);
+            }
         };
         add(kBackgroundBitmap);
-        for (int id : kControlBitmaps) add(id);
+        for (int id : kControlBitmaps) {
+            add(id);
+        }
     });
 }
 
@@ -48,45 +53,74 @@ CParamDisplay::StringConvertWithUser converterFor(DisplayText text) {
     return nullptr;
 }
 
-// Parameters without a control: the hook has nothing to refresh for them.
-bool hasNoControl(int index) { return index == 25 || index == 26 || index == 27 || index == 38 || index == 48; }
+constexpr size_t kNameCapacity = kProgramNameSize - 1;  // a program name's characters
 
-constexpr int kFirstAction = 65;
-constexpr int kLastAction = 92;
-constexpr int kNameTag = 72;
-constexpr int kFirstGenerator = 74;
-constexpr int kLastGenerator = 89;
-constexpr size_t kNameCapacity = 23;  // a program name's characters
+// Mutation amounts of the two new-generation buttons.
+constexpr float kPopulateMutation = 0.12f;
+constexpr float kPopulateMoreMutation = 0.25f;
 
 bool isAction(int index) { return index >= kFirstAction && index <= kLastAction; }
+
+// The tags valueChanged hands to the plug-in: 0 to 92 but 25 to 27 (three of the parameters
+// without a control) and 71, which no action has.
+bool isForwardedTag(long tag) {
+    return (tag >= 0 && tag <= 24) || (tag >= 28 && tag <= kActionBankSave) ||
+           (tag >= kActionRename && tag <= kLastAction);
+}
+
+// Parameters that switch a delay time display between seconds and note divisions.
+bool isSyncParameter(int index) {
+    for (const ControlLayout& layout : kControlLayout) {
+        if (layout.syncedBy == index) {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
 float steppedProgramSelector(float s, bool next) {
     if (next) {
-        if (s == 255.0f / 256.0f) return s;
-        for (int k = 0; k <= 254; ++k)
-            if (s == static_cast<float>(k) / 256.0f) return static_cast<float>(k + 1) / 256.0f;
+        if (s == 255.0f / 256.0f) {
+            return s;
+        }
+        for (int k = 0; k <= 254; ++k) {
+            if (s == static_cast<float>(k) / 256.0f) {
+                return static_cast<float>(k + 1) / 256.0f;
+            }
+        }
         return 0.0f;
     }
-    if (s == 0.0f) return 0.0f;
-    for (int k = 1; k <= 255; ++k)
-        if (s == static_cast<float>(k) / 256.0f) return static_cast<float>(k - 1) / 256.0f;
+    if (s == 0.0f) {
+        return 0.0f;
+    }
+    for (int k = 1; k <= 255; ++k) {
+        if (s == static_cast<float>(k) / 256.0f) {
+            return static_cast<float>(k - 1) / 256.0f;
+        }
+    }
     return 0.0f;
 }
 
 SynthEditor::SynthEditor(AudioEffect* effect, PluginApi* plugin) : AEffGUIEditor(effect), plugin_(plugin) {
     registerArtwork();
-    if (!background_) background_ = new CBitmap(kBackgroundBitmap);
+    if (!background_) {
+        background_ = new CBitmap(kBackgroundBitmap);
+    }
     rect.top = 0;
     rect.left = 0;
     rect.bottom = static_cast<VstInt16>(background_->getHeight());
     rect.right = static_cast<VstInt16>(background_->getWidth());
 
-    for (auto& rows : boundRows_) rows = {-1, -1};
+    for (auto& rows : boundRows_) {
+        rows = {-1, -1};
+    }
     for (int row = 0; row < kControlCount; ++row) {
         const int shows = kControlLayout[static_cast<size_t>(row)].shows;
-        if (shows < 0 || shows >= 64) continue;
+        if (shows < 0 || shows >= kNumParameters) {
+            continue;
+        }
         auto& rows = boundRows_[static_cast<size_t>(shows)];
         (rows[0] < 0 ? rows[0] : rows[1]) = row;
     }
@@ -94,12 +128,16 @@ SynthEditor::SynthEditor(AudioEffect* effect, PluginApi* plugin) : AEffGUIEditor
 
 SynthEditor::~SynthEditor() {
     close();
-    if (background_) background_->forget();
+    if (background_) {
+        background_->forget();
+    }
     background_ = nullptr;
 }
 
 bool SynthEditor::open(void* ptr) {
-    if (!AEffGUIEditor::open(ptr)) return false;
+    if (!AEffGUIEditor::open(ptr)) {
+        return false;
+    }
     build(ptr);
     if (!frame->isOpen()) {
         close();
@@ -114,9 +152,14 @@ void SynthEditor::openWithoutWindow() {
 }
 
 void SynthEditor::build(void* parent) {
-    if (frame) tearDown();  // a panel without window built earlier
-    for (size_t i = 0; i < kControlBitmaps.size(); ++i)
-        if (!bitmaps_[i]) bitmaps_[i] = new CBitmap(kControlBitmaps[i]);
+    if (frame) {
+        tearDown();  // a panel without window built earlier
+    }
+    for (size_t i = 0; i < kControlBitmaps.size(); ++i) {
+        if (!bitmaps_[i]) {
+            bitmaps_[i] = new CBitmap(kControlBitmaps[i]);
+        }
+    }
 
     frame = new CFrame(CRect(0, 0, rect.right - rect.left, rect.bottom - rect.top), parent, this);
     frame->setBackground(background_);
@@ -182,7 +225,9 @@ CControl* SynthEditor::makeControl(const ControlLayout& layout) {
         return field;
     }
     }
-    if (layout.defaultValue != kNoDefault) control->setDefaultValue(layout.defaultValue);
+    if (layout.defaultValue != kNoDefault) {
+        control->setDefaultValue(layout.defaultValue);
+    }
     control->setValue(layout.kind == ControlKind::ActionButton ? 0.0f : plugin_->parameterValue(layout.tag));
     return control;
 }
@@ -195,9 +240,13 @@ void SynthEditor::close() {
 void SynthEditor::tearDown() {
     dismissNotice();
     pendingActions_.store(0);
-    if (frame)
-        for (CControl* c : controls_)
-            if (c) frame->removeView(c, false);
+    if (frame) {
+        for (CControl* c : controls_) {
+            if (c) {
+                frame->removeView(c, false);
+            }
+        }
+    }
     for (CControl*& c : controls_) {
         delete c;
         c = nullptr;
@@ -205,23 +254,35 @@ void SynthEditor::tearDown() {
     delete frame;
     frame = nullptr;
     for (CBitmap*& b : bitmaps_) {
-        if (b) b->forget();
+        if (b) {
+            b->forget();
+        }
         b = nullptr;
     }
 }
 
 void SynthEditor::idle() {
-    if (!frame) return;
-    if (const uint64_t changed = plugin_->takeChangedParameters()) refresh(changed);
-    if (const uint32_t pending = pendingActions_.exchange(0)) {
-        for (int index = kFirstAction; index <= kLastAction; ++index)
-            if (frame && (pending & (1u << (index - kFirstAction)))) performAction(index);
+    if (!frame) {
+        return;
     }
-    if (!frame) return;
-    if (isOpen())
+    if (const uint64_t changed = plugin_->takeChangedParameters()) {
+        refresh(changed);
+    }
+    if (const uint32_t pending = pendingActions_.exchange(0)) {
+        for (int index = kFirstAction; index <= kLastAction; ++index) {
+            if (frame && (pending & (1u << (index - kFirstAction)))) {
+                performAction(index);
+            }
+        }
+    }
+    if (!frame) {
+        return;
+    }
+    if (isOpen()) {
         AEffGUIEditor::idle();
-    else
+    } else {
         frame->idle();  // no window: the back buffer only
+    }
 }
 
 int SynthEditor::programIndex() const {
@@ -230,15 +291,19 @@ int SynthEditor::programIndex() const {
 }
 
 void SynthEditor::applyProgramName() {
-    for (int row = 0; row < kControlCount; ++row)
-        if (kControlLayout[static_cast<size_t>(row)].kind == ControlKind::NameField)
+    for (int row = 0; row < kControlCount; ++row) {
+        if (kControlLayout[static_cast<size_t>(row)].kind == ControlKind::NameField) {
             static_cast<NameField*>(controls_[static_cast<size_t>(row)])->setText(plugin_->programName(programIndex()));
+        }
+    }
 }
 
 void SynthEditor::applyDelayConverters() {
     for (int row = 0; row < kControlCount; ++row) {
         const ControlLayout& layout = kControlLayout[static_cast<size_t>(row)];
-        if (layout.syncedBy < 0) continue;
+        if (layout.syncedBy < 0) {
+            continue;
+        }
         auto* display = static_cast<CParamDisplay*>(controls_[static_cast<size_t>(row)]);
         const bool synced = plugin_->parameterValue(layout.syncedBy) != 0.0f;
         display->setStringConvert(synced ? syncDivisionStringConvert : delayTimeStringConvert,
@@ -252,51 +317,64 @@ void SynthEditor::refresh(uint64_t changed) {
     showProgramNumber();
     applyProgramName();
     bool syncChanged = false;
-    for (int index = 0; index < 64; ++index) {
-        if (!(changed & (uint64_t{1} << index)) || hasNoControl(index)) continue;
-        syncChanged = syncChanged || index == 52 || index == 56;
+    for (int index = 0; index < kNumParameters; ++index) {
+        if (!(changed & (uint64_t{1} << index)) || hasNoControl(index)) {
+            continue;
+        }
+        syncChanged = syncChanged || isSyncParameter(index);
         const float current = plugin_->parameterValue(index);
         for (int row : boundRows_[static_cast<size_t>(index)]) {
-            if (row < 0) continue;
+            if (row < 0) {
+                continue;
+            }
             CControl* c = controls_[static_cast<size_t>(row)];
-            if (index == 57 && kControlLayout[static_cast<size_t>(row)].kind == ControlKind::Display) {
-                c->setValue(0.0f);  // the FUNCTION name redraws even when the value is unchanged
+            if (kControlLayout[static_cast<size_t>(row)].text == DisplayText::ProcFunction) {
+                c->setValue(0.0f);  // the function's name redraws even when the value is unchanged
                 c->setDirty(true);
             }
             c->setValue(current);
         }
     }
-    if (syncChanged) applyDelayConverters();
+    if (syncChanged) {
+        applyDelayConverters();
+    }
     postUpdate();
 }
 
 void SynthEditor::showProgramNumber() {
-    for (int row = 0; row < kControlCount; ++row)
-        if (kControlLayout[static_cast<size_t>(row)].shows == kShowsProgram)
+    for (int row = 0; row < kControlCount; ++row) {
+        if (kControlLayout[static_cast<size_t>(row)].shows == kShowsProgram) {
             controls_[static_cast<size_t>(row)]->setValue(plugin_->programSelector());
+        }
+    }
 }
 
 void SynthEditor::requestAction(int index, float value) {
-    if (!frame || !isAction(index) || !(index == kNameTag || value == 1.0f)) return;
-    if (onGuiThread())
+    if (!frame || !isAction(index) || !(index == kActionRename || value == 1.0f)) {
+        return;
+    }
+    if (onGuiThread()) {
         performAction(index);
-    else
+    } else {
         pendingActions_.fetch_or(1u << (index - kFirstAction));
+    }
 }
 
 void SynthEditor::performAction(int index) {
-    if (index == 65 || index == 66) {
-        stepPatch(index == 66);
-    } else if (index >= 67 && index <= 70) {
+    if (index == kActionPreviousPatch || index == kActionNextPatch) {
+        stepPatch(index == kActionNextPatch);
+    } else if (index >= kActionPatchLoad && index <= kActionBankSave) {
         fileAction(index);
-    } else if (index == kNameTag) {
+    } else if (index == kActionRename) {
         renameProgram();
-    } else if (index >= kFirstGenerator && index <= kLastGenerator) {
-        plugin_->takeChild(index - kFirstGenerator);
-    } else if (index == 90) {
+    } else if (index >= kActionFirstGenerator && index <= kActionLastGenerator) {
+        plugin_->takeChild(index - kActionFirstGenerator);
+    } else if (index == kActionAddToPool) {
         plugin_->poolSelectedChild();
-    } else if (index == 91 || index == 92) {
-        plugin_->newGeneration(index == 91 ? 0.12f : 0.25f);
+    } else if (index == kActionPopulate) {
+        plugin_->newGeneration(kPopulateMutation);
+    } else if (index == kActionPopulateMore) {
+        plugin_->newGeneration(kPopulateMoreMutation);
     }
 }
 
@@ -305,14 +383,18 @@ void SynthEditor::stepPatch(bool next) {
     // A program change stores stepped / 256 as the selector and sets all 64 values.
     plugin_->selectProgram(static_cast<int>(stepped * 256.0f + 0.1f));
     applyProgramName();
-    for (int row = 0; row < kControlCount; ++row)
-        if (kControlLayout[static_cast<size_t>(row)].shows == kShowsProgram)
+    for (int row = 0; row < kControlCount; ++row) {
+        if (kControlLayout[static_cast<size_t>(row)].shows == kShowsProgram) {
             controls_[static_cast<size_t>(row)]->setValue(stepped);
+        }
+    }
 }
 
 void SynthEditor::renameProgram() {
     for (int row = 0; row < kControlCount; ++row) {
-        if (kControlLayout[static_cast<size_t>(row)].kind != ControlKind::NameField) continue;
+        if (kControlLayout[static_cast<size_t>(row)].kind != ControlKind::NameField) {
+            continue;
+        }
         char name[kNameCapacity + 1] = {};
         const std::string& typed = static_cast<NameField*>(controls_[static_cast<size_t>(row)])->getText();
         std::memcpy(name, typed.data(), std::min(typed.size(), kNameCapacity));
@@ -323,27 +405,35 @@ void SynthEditor::renameProgram() {
 
 void SynthEditor::fileAction(int index) {
     dismissNotice();
-    const bool open = index == 67 || index == 69;
-    const bool patch = index == 67 || index == 68;
+    const bool open = index == kActionPatchLoad || index == kActionBankLoad;
+    const bool patch = index == kActionPatchLoad || index == kActionPatchSave;
     char path[kSelectedPathSize] = {};
-    if (!selectFile(open, patch, path) || path[0] == '\0') return;  // cancelled: no failure
+    if (!selectFile(open, patch, path) || path[0] == '\0') {
+        return;  // cancelled: no failure
+    }
     bool done = false;
     switch (index) {
-    case 67: done = plugin_->loadPatch(path); break;
-    case 68: done = plugin_->savePatch(path); break;
-    case 69: done = plugin_->loadBank(path); break;
+    case kActionPatchLoad: done = plugin_->loadPatch(path); break;
+    case kActionPatchSave: done = plugin_->savePatch(path); break;
+    case kActionBankLoad: done = plugin_->loadBank(path); break;
     default: done = plugin_->saveBank(path); break;
     }
-    if (done) return;
+    if (done) {
+        return;
+    }
     std::string text = open ? "Could not load the " : "Could not save the ";
     text += patch ? "patch" : "bank";
-    if (const char* reason = plugin_->lastFileError(); reason && *reason) text += std::string(": ") + reason;
+    if (const char* reason = plugin_->lastFileError(); reason && *reason) {
+        text += std::string(": ") + reason;
+    }
     showNotice(text);
 }
 
 void SynthEditor::showNotice(const std::string& text) {
     dismissNotice();
-    if (!frame) return;
+    if (!frame) {
+        return;
+    }
     notice_ = new CTextLabel(kNoticeRect, text.c_str());
     notice_->setFont(kNormalFontSmall);
     notice_->setFontColor(kNoticeTextColor);
@@ -354,8 +444,12 @@ void SynthEditor::showNotice(const std::string& text) {
 }
 
 void SynthEditor::dismissNotice() {
-    if (!notice_) return;
-    if (frame) frame->removeView(notice_, false);  // the frame then redraws what was under it
+    if (!notice_) {
+        return;
+    }
+    if (frame) {
+        frame->removeView(notice_, false);  // the frame then redraws what was under it
+    }
     delete notice_;
     notice_ = nullptr;
 }
@@ -364,8 +458,9 @@ void SynthEditor::onUserInput() { dismissNotice(); }
 
 void SynthEditor::valueChanged(CDrawContext* context, CControl* control) {
     const long tag = control->getTag();
-    const bool forwarded = (tag >= 0 && tag <= 24) || (tag >= 28 && tag <= 70) || (tag >= 72 && tag <= 92);
-    if (!forwarded) return;
+    if (!isForwardedTag(tag)) {
+        return;
+    }
     effect->setParameterAutomated(static_cast<VstInt32>(tag), control->getValue());
     control->update(context);
 }

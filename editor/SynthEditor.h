@@ -6,9 +6,9 @@
 // host's GUI thread, except requestAction, which may come from any thread. Parameter changes
 // reach the panel through the plug-in's mask of changed parameters, which idle() takes: the
 // audio thread (a MIDI program change sets all 64 values) never runs editor code. The actions
-// (indices 65 to 92: patch stepping, file buttons, renaming, patch evolution) run only on the
-// thread that opened the window; one that arrives on another thread is carried out by the next
-// idle(), so that no file dialog or file operation ever runs on the audio thread.
+// (kFirstAction to kLastAction: patch stepping, file buttons, renaming, patch evolution) run
+// only on the thread that opened the window; one that arrives on another thread is carried out
+// by the next idle(), so that no file dialog or file operation ever runs on the audio thread.
 //
 // A file button whose operation fails puts a notice with the reason over the panel's header
 // (kNoticeRect), which stays until the next click, wheel turn, key or file operation.
@@ -49,9 +49,9 @@ public:
     // the patch number and name), carries out actions that came from other threads, then lets
     // the frame redraw.
     void idle() override;
-    // An action index (65 to 92) set through the plug-in: carried out when its value is exactly
-    // 1.0 (72, the name field, with any value), at once on the window's thread, else by the next
-    // idle(). Nothing while closed.
+    // An action index (kFirstAction to kLastAction) set through the plug-in: carried out when its
+    // value is exactly 1.0 (kActionRename with any value), at once on the window's thread, else
+    // by the next idle(). Nothing while closed.
     void requestAction(int index, float value);
     // A control moved by the user: its tag and value go to setParameterAutomated.
     void valueChanged(CDrawContext* context, CControl* control) override;
@@ -98,10 +98,10 @@ private:
     std::array<CControl*, kControlLayout.size()> controls_{};
     CTextLabel* notice_ = nullptr;  // on the frame while it shows; GUI thread only
     // Rows bound to each parameter index (a control and possibly its display), -1 for none.
-    std::array<std::array<int, 2>, 64> boundRows_{};
+    std::array<std::array<int, 2>, kNumParameters> boundRows_{};
 
     // The thread that opened the window, and actions that arrived on another one (bit i for
-    // index 65 + i), for idle() to carry out.
+    // index kFirstAction + i), for idle() to carry out.
     std::atomic<std::thread::id> guiThread_{};
     std::atomic<uint32_t> pendingActions_{0};
 };

@@ -19,7 +19,9 @@ public:
 
     void remember() { references.fetch_add(1, std::memory_order_relaxed); }
     void forget() {
-        if (references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+        if (references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            delete this;
+        }
     }
     int getNbReference() const { return references.load(std::memory_order_relaxed); }
 

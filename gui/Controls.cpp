@@ -8,7 +8,9 @@
 // Draws frame `index` of a bitmap of frames `frameHeight` pixels high into rect.
 static void drawFrame(CDrawContext* context, CBitmap* bitmap, const CRect& rect, const CPoint& offset, int index,
                       int frameHeight) {
-    if (context && bitmap) context->drawBitmap(*bitmap, rect, CPoint(offset.x, offset.y + index * frameHeight));
+    if (context && bitmap) {
+        context->drawBitmap(*bitmap, rect, CPoint(offset.x, offset.y + index * frameHeight));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -23,7 +25,9 @@ void CAnimKnob::draw(CDrawContext* context) {
 }
 
 void CAnimKnob::mouseDown(CDrawContext* context, const CPoint& where, long buttons) {
-    if (!(buttons & kLButton) || checkDefaultValue(context, buttons)) return;
+    if (!(buttons & kLButton) || checkDefaultValue(context, buttons)) {
+        return;
+    }
     dragging = true;
     lastY = where.y;
     dragValue = getValue();
@@ -31,7 +35,9 @@ void CAnimKnob::mouseDown(CDrawContext* context, const CPoint& where, long butto
 }
 
 void CAnimKnob::mouseMoved(CDrawContext* context, const CPoint& where, long buttons) {
-    if (!dragging) return;
+    if (!dragging) {
+        return;
+    }
     const float range = (buttons & kShift) ? kDragPixels * 10.0f : static_cast<float>(kDragPixels);
     // Re-anchored at every move, so pressing or releasing Shift mid-drag changes only the rate.
     dragValue = std::clamp(dragValue + static_cast<float>(lastY - where.y) / range, 0.0f, 1.0f);
@@ -40,7 +46,9 @@ void CAnimKnob::mouseMoved(CDrawContext* context, const CPoint& where, long butt
 }
 
 void CAnimKnob::mouseUp(CDrawContext*, const CPoint&, long) {
-    if (!dragging) return;
+    if (!dragging) {
+        return;
+    }
     dragging = false;
     endEdit();
 }
@@ -62,13 +70,17 @@ CHorizontalSwitch::CHorizontalSwitch(const CRect& size, CControlListener* listen
       maxPositions(std::max(maxPositions, 1)), offset(offset) {}
 
 int CHorizontalSwitch::positionAt(int x) const {
-    if (size.width() <= 0) return 0;
+    if (size.width() <= 0) {
+        return 0;
+    }
     const int position = (x - size.left) * maxPositions / size.width();
     return std::clamp(x < size.left ? 0 : position, 0, maxPositions - 1);
 }
 
 float CHorizontalSwitch::valueOfPosition(int position) const {
-    if (maxPositions < 2) return 0.0f;
+    if (maxPositions < 2) {
+        return 0.0f;
+    }
     return static_cast<float>(position) / static_cast<float>(maxPositions - 1);
 }
 
@@ -77,18 +89,24 @@ void CHorizontalSwitch::draw(CDrawContext* context) {
 }
 
 void CHorizontalSwitch::mouseDown(CDrawContext* context, const CPoint& where, long buttons) {
-    if (!(buttons & kLButton) || checkDefaultValue(context, buttons)) return;
+    if (!(buttons & kLButton) || checkDefaultValue(context, buttons)) {
+        return;
+    }
     tracking = true;
     beginEdit();
     changeValue(context, valueOfPosition(positionAt(where.x)));
 }
 
 void CHorizontalSwitch::mouseMoved(CDrawContext* context, const CPoint& where, long) {
-    if (tracking) changeValue(context, valueOfPosition(positionAt(where.x)));
+    if (tracking) {
+        changeValue(context, valueOfPosition(positionAt(where.x)));
+    }
 }
 
 void CHorizontalSwitch::mouseUp(CDrawContext*, const CPoint&, long) {
-    if (!tracking) return;
+    if (!tracking) {
+        return;
+    }
     tracking = false;
     endEdit();
 }
@@ -99,11 +117,15 @@ CHorizontalSlider::CHorizontalSlider(const CRect& size, CControlListener* listen
                                      CBitmap* handle, CBitmap* background, const CPoint& offset, int style)
     : CControl(size, listener, tag, background), minPos(minPos), maxPos(maxPos), handle(handle), offset(offset),
       style(style) {
-    if (handle) handle->remember();
+    if (handle) {
+        handle->remember();
+    }
 }
 
 CHorizontalSlider::~CHorizontalSlider() {
-    if (handle) handle->forget();
+    if (handle) {
+        handle->forget();
+    }
 }
 
 void CHorizontalSlider::setOffsetHandle(const CPoint& where) {
@@ -119,15 +141,21 @@ int CHorizontalSlider::getHandleLeft() const {
 }
 
 float CHorizontalSlider::valueForHandleLeft(int handleLeft) const {
-    if (maxPos == minPos) return 0.0f;
+    if (maxPos == minPos) {
+        return 0.0f;
+    }
     const float v = std::clamp(static_cast<float>(handleLeft - offsetHandle.x - minPos) / static_cast<float>(maxPos - minPos),
                                0.0f, 1.0f);
     return (style & kRight) ? 1.0f - v : v;
 }
 
 void CHorizontalSlider::draw(CDrawContext* context) {
-    if (!context) return;
-    if (background) context->drawBitmap(*background, size, offset);
+    if (!context) {
+        return;
+    }
+    if (background) {
+        context->drawBitmap(*background, size, offset);
+    }
     if (handle) {
         const int top = size.top + offsetHandle.y;
         const int left = getHandleLeft();
@@ -136,7 +164,9 @@ void CHorizontalSlider::draw(CDrawContext* context) {
 }
 
 void CHorizontalSlider::mouseDown(CDrawContext* context, const CPoint& where, long buttons) {
-    if (!(buttons & kLButton) || checkDefaultValue(context, buttons)) return;
+    if (!(buttons & kLButton) || checkDefaultValue(context, buttons)) {
+        return;
+    }
     dragging = true;
     beginEdit();
     if (freeClick) {
@@ -154,10 +184,14 @@ void CHorizontalSlider::mouseDown(CDrawContext* context, const CPoint& where, lo
 }
 
 void CHorizontalSlider::mouseMoved(CDrawContext* context, const CPoint& where, long) {
-    if (!dragging) return;
+    if (!dragging) {
+        return;
+    }
     if (freeClick) {
         const float span = static_cast<float>(maxPos - minPos);
-        if (span == 0.0f) return;
+        if (span == 0.0f) {
+            return;
+        }
         const float delta = static_cast<float>(where.x - grabX) / span;
         changeValue(context, std::clamp(grabValue + ((style & kRight) ? -delta : delta), 0.0f, 1.0f));
     } else {
@@ -166,7 +200,9 @@ void CHorizontalSlider::mouseMoved(CDrawContext* context, const CPoint& where, l
 }
 
 void CHorizontalSlider::mouseUp(CDrawContext*, const CPoint&, long) {
-    if (!dragging) return;
+    if (!dragging) {
+        return;
+    }
     dragging = false;
     endEdit();
 }
@@ -181,7 +217,9 @@ void COnOffButton::draw(CDrawContext* context) {
 }
 
 void COnOffButton::mouseDown(CDrawContext* context, const CPoint&, long buttons) {
-    if (!(buttons & kLButton)) return;
+    if (!(buttons & kLButton)) {
+        return;
+    }
     beginEdit();
     changeValue(context, getValue() > 0.5f ? 0.0f : 1.0f);
     endEdit();
@@ -198,18 +236,24 @@ void CKickButton::draw(CDrawContext* context) {
 }
 
 void CKickButton::mouseDown(CDrawContext* context, const CPoint&, long buttons) {
-    if (!(buttons & kLButton)) return;
+    if (!(buttons & kLButton)) {
+        return;
+    }
     tracking = true;
     beginEdit();
     changeValue(context, 1.0f);
 }
 
 void CKickButton::mouseMoved(CDrawContext* context, const CPoint& where, long) {
-    if (tracking) changeValue(context, size.pointInside(where) ? 1.0f : 0.0f);
+    if (tracking) {
+        changeValue(context, size.pointInside(where) ? 1.0f : 0.0f);
+    }
 }
 
 void CKickButton::mouseUp(CDrawContext* context, const CPoint&, long) {
-    if (!tracking) return;
+    if (!tracking) {
+        return;
+    }
     tracking = false;
     changeValue(context, 0.0f);
     endEdit();

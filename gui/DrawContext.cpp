@@ -32,14 +32,18 @@ void CDrawContext::setSource(const CColor& color) {
 }
 
 void CDrawContext::fillRect(const CRect& rect) {
-    if (rect.isEmpty()) return;
+    if (rect.isEmpty()) {
+        return;
+    }
     setSource(fillColor);
     cairo_rectangle(cr, rect.left, rect.top, rect.width(), rect.height());
     cairo_fill(cr);
 }
 
 void CDrawContext::frameRect(const CRect& rect) {
-    if (rect.isEmpty()) return;
+    if (rect.isEmpty()) {
+        return;
+    }
     setSource(frameColor);
     cairo_set_line_width(cr, 1.0);
     cairo_rectangle(cr, rect.left + 0.5, rect.top + 0.5, rect.width() - 1.0, rect.height() - 1.0);
@@ -60,8 +64,11 @@ static std::string printable(const char* text) {
     std::string out;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
         int length = *p < 0x80 ? 1 : (*p >> 5) == 0x6 ? 2 : (*p >> 4) == 0xE ? 3 : (*p >> 3) == 0x1E ? 4 : 0;
-        for (int i = 1; i < length; ++i)
-            if ((p[i] & 0xC0) != 0x80) length = 0;
+        for (int i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80) {
+                length = 0;
+            }
+        }
         if (length == 0) {
             out.push_back('?');
             ++p;
@@ -79,7 +86,9 @@ static void selectFont(cairo_t* cr, int pixels) {
 }
 
 int CDrawContext::getStringWidth(const char* text) {
-    if (!text || !*text) return 0;
+    if (!text || !*text) {
+        return 0;
+    }
     selectFont(cr, fontPixels);
     cairo_text_extents_t extents;
     cairo_text_extents(cr, printable(text).c_str(), &extents);
@@ -87,7 +96,9 @@ int CDrawContext::getStringWidth(const char* text) {
 }
 
 void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign align) {
-    if (!text || !*text || rect.isEmpty()) return;
+    if (!text || !*text || rect.isEmpty()) {
+        return;
+    }
     const std::string shown = printable(text);
     cairo_save(cr);
     cairo_rectangle(cr, rect.left, rect.top, rect.width(), rect.height());
@@ -98,10 +109,11 @@ void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign
     cairo_text_extents_t extents;
     cairo_text_extents(cr, shown.c_str(), &extents);
     double x = rect.left;
-    if (align == kCenterText)
+    if (align == kCenterText) {
         x = rect.left + (rect.width() - extents.x_advance) / 2.0;
-    else if (align == kRightText)
+    } else if (align == kRightText) {
         x = rect.right - extents.x_advance;
+    }
     const double baseline = rect.top + (rect.height() - (font.ascent + font.descent)) / 2.0 + font.ascent;
     setSource(fontColor);
     cairo_move_to(cr, static_cast<int>(x), static_cast<int>(baseline + 0.5));
@@ -110,7 +122,9 @@ void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign
 }
 
 void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& dest, const CPoint& source) {
-    if (!bitmap.getSurface() || dest.isEmpty()) return;
+    if (!bitmap.getSurface() || dest.isEmpty()) {
+        return;
+    }
     cairo_save(cr);
     cairo_set_source_surface(cr, bitmap.getSurface(), dest.left - source.x, dest.top - source.y);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);

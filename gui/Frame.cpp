@@ -18,12 +18,24 @@ namespace {
 
 long modifiersOf(unsigned int state) {
     long flags = 0;
-    if (state & ShiftMask) flags |= kShift;
-    if (state & ControlMask) flags |= kControl;
-    if (state & Mod1Mask) flags |= kAlt;
-    if (state & Button1Mask) flags |= kLButton;
-    if (state & Button2Mask) flags |= kMButton;
-    if (state & Button3Mask) flags |= kRButton;
+    if (state & ShiftMask) {
+        flags |= kShift;
+    }
+    if (state & ControlMask) {
+        flags |= kControl;
+    }
+    if (state & Mod1Mask) {
+        flags |= kAlt;
+    }
+    if (state & Button1Mask) {
+        flags |= kLButton;
+    }
+    if (state & Button2Mask) {
+        flags |= kMButton;
+    }
+    if (state & Button3Mask) {
+        flags |= kRButton;
+    }
     return flags;
 }
 
@@ -58,13 +70,17 @@ CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor)
     : CView(size), editor(editor), parent(systemWindow) {
     backBuffer = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(size.width(), 1), std::max(size.height(), 1));
     context = new CDrawContext(backBuffer);
-    if (systemWindow && !openWindow()) close();
+    if (systemWindow && !openWindow()) {
+        close();
+    }
 }
 
 CFrame::~CFrame() {
     close();
     removeAll(true);
-    if (background) background->forget();
+    if (background) {
+        background->forget();
+    }
     delete context;
     cairo_surface_destroy(backBuffer);
 }
@@ -73,7 +89,9 @@ _XDisplay* CFrame::getDisplay() const { return connection ? connection->display(
 
 bool CFrame::openWindow() {
     connection = new XConnection;
-    if (!connection->isOpen()) return false;
+    if (!connection->isOpen()) {
+        return false;
+    }
     Display* display = connection->display();
     const unsigned errorsBefore = connection->errorCount();
     const auto parentWindow = static_cast<Window>(reinterpret_cast<std::uintptr_t>(parent));
@@ -92,7 +110,9 @@ bool CFrame::openWindow() {
         return false;
     }
     windowSurface = cairo_xlib_surface_create(display, window, attributes.visual, size.width(), size.height());
-    if (cairo_surface_status(windowSurface) != CAIRO_STATUS_SUCCESS) return false;
+    if (cairo_surface_status(windowSurface) != CAIRO_STATUS_SUCCESS) {
+        return false;
+    }
     setDirty();
     damaged = bounds();
     return true;
@@ -115,7 +135,9 @@ void CFrame::close() {
         cairo_surface_destroy(windowSurface);
         windowSurface = nullptr;
     }
-    if (connection && window && !connection->watchedWindowGone()) XDestroyWindow(connection->display(), window);
+    if (connection && window && !connection->watchedWindowGone()) {
+        XDestroyWindow(connection->display(), window);
+    }
     window = 0;
     delete connection;  // closing answers what is still outstanding; errors stay with it
     connection = nullptr;
@@ -130,11 +152,15 @@ void CFrame::idle() {
             XNextEvent(display, &event);
             handleEvent(event);
         }
-        if (window && connection->watchedWindowGone()) dropWindow();
+        if (window && connection->watchedWindowGone()) {
+            dropWindow();
+        }
     }
     redraw();
     if (!damaged.isEmpty()) {
-        if (windowSurface) copyToWindow(damaged);
+        if (windowSurface) {
+            copyToWindow(damaged);
+        }
         damaged = CRect();
     }
 }
@@ -150,16 +176,18 @@ void CFrame::handleEvent(XEvent& event) {
         const XButtonEvent& e = event.xbutton;
         const CPoint where(e.x, e.y);
         const long modifiers = modifiersOf(e.state) & (kShift | kControl | kAlt);
-        if (e.button == Button4 || e.button == Button5)
+        if (e.button == Button4 || e.button == Button5) {
             onWheel(context, where, e.button == Button4 ? 1.0f : -1.0f, modifiers);
-        else if (buttonFlag(e.button))
+        } else if (buttonFlag(e.button)) {
             mouseDown(context, where, modifiers | buttonFlag(e.button));
+        }
         break;
     }
     case ButtonRelease: {
         const XButtonEvent& e = event.xbutton;
-        if (buttonFlag(e.button))
+        if (buttonFlag(e.button)) {
             mouseUp(context, CPoint(e.x, e.y), (modifiersOf(e.state) & (kShift | kControl | kAlt)) | buttonFlag(e.button));
+        }
         break;
     }
     case MotionNotify: {
@@ -168,7 +196,9 @@ void CFrame::handleEvent(XEvent& event) {
         XEvent next;
         while (XEventsQueued(display, QueuedAlready) > 0) {
             XPeekEvent(display, &next);
-            if (next.type != MotionNotify) break;
+            if (next.type != MotionNotify) {
+                break;
+            }
             XNextEvent(display, &event);
         }
         mouseMoved(context, CPoint(event.xmotion.x, event.xmotion.y), modifiersOf(event.xmotion.state));
@@ -182,14 +212,17 @@ void CFrame::handleEvent(XEvent& event) {
         const int virtualKey = virtualKeyOf(sym);
         const int character = (virtualKey == kVKeyNone && count == 1) ? static_cast<unsigned char>(text[0]) : 0;
         const long modifiers = modifiersOf(event.xkey.state) & (kShift | kControl | kAlt);
-        if (event.type == KeyPress)
+        if (event.type == KeyPress) {
             onKeyDown(character, virtualKey, modifiers);
-        else
+        } else {
             onKeyUp(character, virtualKey, modifiers);
+        }
         break;
     }
     case DestroyNotify:
-        if (event.xdestroywindow.window == window) dropWindow();
+        if (event.xdestroywindow.window == window) {
+            dropWindow();
+        }
         break;
     default: break;
     }
@@ -212,14 +245,19 @@ void CFrame::redraw() {
         damaged = bounds();
         return;
     }
-    for (CView* view : views)
-        if (view->isDirty()) drawView(view, context);
+    for (CView* view : views) {
+        if (view->isDirty()) {
+            drawView(view, context);
+        }
+    }
 }
 
 void CFrame::drawView(CView* view, CDrawContext* target) {
     view->takeDirty();
     const CRect area = view->getViewSize().intersection(bounds());
-    if (!target || area.isEmpty()) return;
+    if (!target || area.isEmpty()) {
+        return;
+    }
     target->setClipRect(area);
     if (background) {
         target->drawBitmap(*background, area, CPoint(area.left, area.top));
@@ -233,15 +271,21 @@ void CFrame::drawView(CView* view, CDrawContext* target) {
 }
 
 void CFrame::draw(CDrawContext* target) {
-    if (!target) return;
+    if (!target) {
+        return;
+    }
     target->resetClipRect();
     target->setFillColor(kBlackCColor);
     target->fillRect(bounds());
-    if (background) target->drawBitmap(*background, bounds());
+    if (background) {
+        target->drawBitmap(*background, bounds());
+    }
     for (CView* view : views) {
         const CRect area = view->getViewSize().intersection(bounds());
         view->takeDirty();
-        if (area.isEmpty()) continue;
+        if (area.isEmpty()) {
+            continue;
+        }
         target->setClipRect(area);
         view->draw(target);
     }
@@ -249,7 +293,9 @@ void CFrame::draw(CDrawContext* target) {
 }
 
 bool CFrame::addView(CView* view) {
-    if (!view || isChild(view)) return false;
+    if (!view || isChild(view)) {
+        return false;
+    }
     views.push_back(view);
     view->setFrame(this);
     view->setDirty();
@@ -258,18 +304,28 @@ bool CFrame::addView(CView* view) {
 
 bool CFrame::removeView(CView* view, bool withForget) {
     auto it = std::find(views.begin(), views.end(), view);
-    if (it == views.end()) return false;
+    if (it == views.end()) {
+        return false;
+    }
     views.erase(it);
-    if (focusView == view) focusView = nullptr;
-    if (mouseView == view) mouseView = nullptr;
+    if (focusView == view) {
+        focusView = nullptr;
+    }
+    if (mouseView == view) {
+        mouseView = nullptr;
+    }
     view->setFrame(nullptr);
-    if (withForget) delete view;
+    if (withForget) {
+        delete view;
+    }
     setDirty();  // what was under it shows again
     return true;
 }
 
 void CFrame::removeAll(bool withForget) {
-    while (!views.empty()) removeView(views.back(), withForget);
+    while (!views.empty()) {
+        removeView(views.back(), withForget);
+    }
 }
 
 bool CFrame::isChild(const CView* view) const { return std::find(views.begin(), views.end(), view) != views.end(); }
@@ -279,30 +335,42 @@ CView* CFrame::getView(int index) const {
 }
 
 CView* CFrame::getViewAt(const CPoint& where) const {
-    for (auto it = views.rbegin(); it != views.rend(); ++it)
-        if ((*it)->getViewSize().pointInside(where)) return *it;
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        if ((*it)->getViewSize().pointInside(where)) {
+            return *it;
+        }
+    }
     return nullptr;
 }
 
 void CFrame::setBackground(CBitmap* bitmap) {
-    if (bitmap) bitmap->remember();
-    if (background) background->forget();
+    if (bitmap) {
+        bitmap->remember();
+    }
+    if (background) {
+        background->forget();
+    }
     background = bitmap;
     setDirty();
 }
 
 void CFrame::setFocusView(CView* view) {
     focusView = view;
-    if (!view || !connection || !window) return;
+    if (!view || !connection || !window) {
+        return;
+    }
     // Ask for the keyboard so that typing reaches the field; only a viewable window may have it.
     Display* display = connection->display();
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
+    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    }
 }
 
 CColor CFrame::getBackBufferPixel(int x, int y) const {
-    if (!bounds().pointInside(CPoint(x, y))) return CColor();
+    if (!bounds().pointInside(CPoint(x, y))) {
+        return CColor();
+    }
     cairo_surface_flush(backBuffer);
     const unsigned char* data = cairo_image_surface_get_data(backBuffer);
     const int stride = cairo_image_surface_get_stride(backBuffer);
@@ -311,7 +379,9 @@ CColor CFrame::getBackBufferPixel(int x, int y) const {
 }
 
 void CFrame::mouseDown(CDrawContext* target, const CPoint& where, long buttons) {
-    if (editor) editor->onUserInput();  // first: it may add or remove views
+    if (editor) {
+        editor->onUserInput();  // first: it may add or remove views
+    }
     CView* view = getViewAt(where);
     if (focusView && focusView != view) {
         CView* losing = focusView;
@@ -319,27 +389,37 @@ void CFrame::mouseDown(CDrawContext* target, const CPoint& where, long buttons) 
         losing->looseFocus();
     }
     mouseView = view;
-    if (view) view->mouseDown(target, where, buttons);
+    if (view) {
+        view->mouseDown(target, where, buttons);
+    }
 }
 
 void CFrame::mouseMoved(CDrawContext* target, const CPoint& where, long buttons) {
-    if (mouseView) mouseView->mouseMoved(target, where, buttons);
+    if (mouseView) {
+        mouseView->mouseMoved(target, where, buttons);
+    }
 }
 
 void CFrame::mouseUp(CDrawContext* target, const CPoint& where, long buttons) {
     CView* view = mouseView;
     mouseView = nullptr;
-    if (view) view->mouseUp(target, where, buttons);
+    if (view) {
+        view->mouseUp(target, where, buttons);
+    }
 }
 
 bool CFrame::onWheel(CDrawContext* target, const CPoint& where, float distance, long buttons) {
-    if (editor) editor->onUserInput();
+    if (editor) {
+        editor->onUserInput();
+    }
     CView* view = getViewAt(where);
     return view && view->onWheel(target, where, distance, buttons);
 }
 
 bool CFrame::onKeyDown(int character, int virtualKey, long modifiers) {
-    if (editor) editor->onUserInput();
+    if (editor) {
+        editor->onUserInput();
+    }
     return focusView && focusView->onKeyDown(character, virtualKey, modifiers);
 }
 

@@ -46,8 +46,12 @@ struct CRect {
     }
     // The smallest rectangle holding both; an empty rectangle adds nothing.
     constexpr CRect unite(const CRect& other) const {
-        if (other.isEmpty()) return *this;
-        if (isEmpty()) return other;
+        if (other.isEmpty()) {
+            return *this;
+        }
+        if (isEmpty()) {
+            return other;
+        }
         return CRect(std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
                      std::max(bottom, other.bottom));
     }

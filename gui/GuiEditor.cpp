@@ -17,11 +17,17 @@ bool AEffGUIEditor::getRect(ERect** out) {
 }
 
 bool AEffGUIEditor::open(void* ptr) {
-    if (!ptr) return false;
+    if (!ptr) {
+        return false;
+    }
     // The frame opens its own connection; this one only proves that one can be opened, so that
     // a missing display fails here, before anything changed.
-    if (!XConnection().isOpen()) return false;
-    if (isOpen()) close();
+    if (!XConnection().isOpen()) {
+        return false;
+    }
+    if (isOpen()) {
+        close();
+    }
     systemWindow = ptr;
     postUpdate();
     return true;
@@ -34,7 +40,9 @@ void AEffGUIEditor::close() {
 }
 
 void AEffGUIEditor::idle() {
-    if (!isOpen() || !frame) return;
+    if (!isOpen() || !frame) {
+        return;
+    }
     // The frame redraws every dirty view on each idle; a posted update asks for nothing more,
     // so the flag is only taken here.
     updateRequested.exchange(false, std::memory_order_acq_rel);
@@ -47,7 +55,9 @@ void AEffGUIEditor::endEdit(VstInt32) {}
 void AEffGUIEditor::onUserInput() {}
 
 static CTextEdit* editingField(CFrame* frame) {
-    if (!frame) return nullptr;
+    if (!frame) {
+        return nullptr;
+    }
     auto* field = dynamic_cast<CTextEdit*>(frame->getFocusView());
     return field && field->isEditing() ? field : nullptr;
 }
@@ -56,14 +66,22 @@ static CTextEdit* editingField(CFrame* frame) {
 static long kitModifiers(float hostModifiers) {
     const int bits = static_cast<int>(hostModifiers);
     long flags = 0;
-    if (bits & 1) flags |= kShift;
-    if (bits & 2) flags |= kAlt;
-    if (bits & (4 | 8)) flags |= kControl;
+    if (bits & 1) {
+        flags |= kShift;
+    }
+    if (bits & 2) {
+        flags |= kAlt;
+    }
+    if (bits & (4 | 8)) {
+        flags |= kControl;
+    }
     return flags;
 }
 
 bool AEffGUIEditor::onKeyDown(VstInt32 character, VstIntPtr virtualKey, float modifiers) {
-    if (frame) onUserInput();
+    if (frame) {
+        onUserInput();
+    }
     CTextEdit* field = editingField(frame);
     return field && field->onKeyDown(character, static_cast<int>(virtualKey), kitModifiers(modifiers));
 }

@@ -57,12 +57,13 @@ void CParamDisplay::setStyle(long newStyle) {
 std::string CParamDisplay::getDisplayText() const {
     char text[kTextSize];
     std::memset(text, 0, sizeof text);
-    if (convertWithUser)
+    if (convertWithUser) {
         convertWithUser(getValue(), text, convertUser);
-    else if (convert)
+    } else if (convert) {
         convert(getValue(), text);
-    else
+    } else {
         std::snprintf(text, sizeof text, "%2.2f", static_cast<double>(getValue()));
+    }
     text[kTextSize - 1] = '\0';  // a converter that filled the whole buffer
     return text;
 }
@@ -81,14 +82,18 @@ void CParamDisplay::drawBox(CDrawContext* context) {
 }
 
 void CParamDisplay::drawText(CDrawContext* context, const char* text, const CRect& rect, CHoriTxtAlign align) {
-    if (style & kNoTextStyle) return;
+    if (style & kNoTextStyle) {
+        return;
+    }
     context->setFont(font);
     context->setFontColor(fontColor);
     context->drawString(text, rect, align);
 }
 
 void CParamDisplay::draw(CDrawContext* context) {
-    if (!context || (style & kNoDrawStyle)) return;
+    if (!context || (style & kNoDrawStyle)) {
+        return;
+    }
     drawBox(context);
     drawText(context, getDisplayText().c_str(), size, horiAlign);
 }
@@ -102,20 +107,25 @@ CTextLabel::CTextLabel(const CRect& size, const char* initialText, CBitmap* back
 
 void CTextLabel::setText(const char* newText) {
     const std::string next = newText ? newText : "";
-    if (next == text) return;
+    if (next == text) {
+        return;
+    }
     text = next;
     setDirty();
 }
 
 void CTextLabel::draw(CDrawContext* context) {
-    if (!context || (getStyle() & kNoDrawStyle)) return;
+    if (!context || (getStyle() & kNoDrawStyle)) {
+        return;
+    }
     drawBox(context);
     context->setFont(getFont());
     const CRect inner(size.left + 2, size.top, size.right - 2, size.bottom);
-    if (context->getStringWidth(text.c_str()) > inner.width())
+    if (context->getStringWidth(text.c_str()) > inner.width()) {
         drawText(context, text.c_str(), inner, kLeftText);
-    else
+    } else {
         drawText(context, text.c_str(), size, getHoriAlign());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -130,14 +140,20 @@ CTextEdit::CTextEdit(const CRect& size, CControlListener* listener, long tag, co
 
 void CTextEdit::setText(const char* newText) {
     std::string cut = newText ? newText : "";
-    if (cut.size() > static_cast<size_t>(maxLength)) cut.resize(static_cast<size_t>(maxLength));
-    if (cut == text) return;
+    if (cut.size() > static_cast<size_t>(maxLength)) {
+        cut.resize(static_cast<size_t>(maxLength));
+    }
+    if (cut == text) {
+        return;
+    }
     text = std::move(cut);
     setDirty();
 }
 
 void CTextEdit::getText(char* out) const {
-    if (!out) return;
+    if (!out) {
+        return;
+    }
     std::memcpy(out, text.c_str(), text.size() + 1);
 }
 
@@ -147,22 +163,31 @@ void CTextEdit::setMaxLength(int length) {
         text.resize(static_cast<size_t>(maxLength));
         setDirty();
     }
-    if (editText.size() > static_cast<size_t>(maxLength)) editText.resize(static_cast<size_t>(maxLength));
+    if (editText.size() > static_cast<size_t>(maxLength)) {
+        editText.resize(static_cast<size_t>(maxLength));
+    }
 }
 
 void CTextEdit::takeFocus() {
-    if (editing) return;
+    if (editing) {
+        return;
+    }
     editing = true;
     editText = text;
-    if (CFrame* frame = getFrame()) frame->setFocusView(this);
+    if (CFrame* frame = getFrame()) {
+        frame->setFocusView(this);
+    }
     setDirty();
 }
 
 void CTextEdit::stopEditing() {
     editing = false;
     editText.clear();
-    if (CFrame* frame = getFrame())
-        if (frame->getFocusView() == this) frame->setFocusView(nullptr);
+    if (CFrame* frame = getFrame()) {
+        if (frame->getFocusView() == this) {
+            frame->setFocusView(nullptr);
+        }
+    }
     setDirty();
 }
 
@@ -172,20 +197,28 @@ void CTextEdit::confirmEdit() {
     setText(typed.c_str());
     CDrawContext* context = getFrame() ? getFrame()->getDrawContext() : nullptr;
     beginEdit();
-    if (listener) listener->valueChanged(context, this);
+    if (listener) {
+        listener->valueChanged(context, this);
+    }
     endEdit();
 }
 
 void CTextEdit::looseFocus() {
-    if (editing) confirmEdit();
+    if (editing) {
+        confirmEdit();
+    }
 }
 
 void CTextEdit::cancelEdit() {
-    if (editing) stopEditing();
+    if (editing) {
+        stopEditing();
+    }
 }
 
 void CTextEdit::draw(CDrawContext* context) {
-    if (!context || (getStyle() & kNoDrawStyle)) return;
+    if (!context || (getStyle() & kNoDrawStyle)) {
+        return;
+    }
     drawBox(context);
     if (!editing) {
         drawText(context, text.c_str(), size, getHoriAlign());
@@ -196,7 +229,9 @@ void CTextEdit::draw(CDrawContext* context) {
     CRect inner(size.left + 2, size.top, size.right - 2, size.bottom);
     context->setFont(getFont());
     const int width = context->getStringWidth(editText.c_str());
-    if (width > inner.width() - 1) inner.left -= width - (inner.width() - 1);
+    if (width > inner.width() - 1) {
+        inner.left -= width - (inner.width() - 1);
+    }
     context->setFontColor(getFontColor());
     context->drawString(editText.c_str(), inner, kLeftText);
     const int caretX = std::min(inner.left + width, size.right - 2);
@@ -205,17 +240,23 @@ void CTextEdit::draw(CDrawContext* context) {
 }
 
 void CTextEdit::mouseDown(CDrawContext*, const CPoint&, long buttons) {
-    if ((buttons & kLButton) && !editing) takeFocus();
+    if ((buttons & kLButton) && !editing) {
+        takeFocus();
+    }
 }
 
 bool CTextEdit::onKeyDown(int character, int virtualKey, long) {
-    if (!editing) return false;
+    if (!editing) {
+        return false;
+    }
     switch (virtualKey) {
     case kVKeyReturn:
     case kVKeyEnter: confirmEdit(); return true;
     case kVKeyEscape: cancelEdit(); return true;
     case kVKeyBack:
-        if (!editText.empty()) editText.pop_back();
+        if (!editText.empty()) {
+            editText.pop_back();
+        }
         setDirty();
         return true;
     case kVKeySpace: character = ' '; break;

@@ -26,30 +26,42 @@ CControl::CControl(const CRect& size, CControlListener* listener, long tag, CBit
 }
 
 CControl::~CControl() {
-    if (background) background->forget();
+    if (background) {
+        background->forget();
+    }
 }
 
 void CControl::setBackground(CBitmap* bitmap) {
-    if (bitmap) bitmap->remember();
-    if (background) background->forget();
+    if (bitmap) {
+        bitmap->remember();
+    }
+    if (background) {
+        background->forget();
+    }
     background = bitmap;
     setDirty();
 }
 
 static float clampUnit(float v) {
-    if (!(v > 0.0f)) return 0.0f;  // also NaN
+    if (!(v > 0.0f)) {
+        return 0.0f;  // also NaN
+    }
     return v > 1.0f ? 1.0f : v;
 }
 
 void CControl::setValue(float newValue) {
     const float clamped = clampUnit(newValue);
-    if (value.exchange(clamped, std::memory_order_acq_rel) != clamped) setDirty();
+    if (value.exchange(clamped, std::memory_order_acq_rel) != clamped) {
+        setDirty();
+    }
 }
 
 void CControl::bounceValue() { setValue(getValue()); }
 
 void CControl::update(CDrawContext* context) {
-    if (!context || !isDirty()) return;
+    if (!context || !isDirty()) {
+        return;
+    }
     if (CFrame* f = getFrame()) {
         f->drawView(this, context);
     } else {
@@ -59,25 +71,37 @@ void CControl::update(CDrawContext* context) {
 }
 
 void CControl::beginEdit() {
-    if (CFrame* f = getFrame())
-        if (AEffGUIEditor* editor = f->getEditor()) editor->beginEdit(static_cast<VstInt32>(tag));
+    if (CFrame* f = getFrame()) {
+        if (AEffGUIEditor* editor = f->getEditor()) {
+            editor->beginEdit(static_cast<VstInt32>(tag));
+        }
+    }
 }
 
 void CControl::endEdit() {
-    if (CFrame* f = getFrame())
-        if (AEffGUIEditor* editor = f->getEditor()) editor->endEdit(static_cast<VstInt32>(tag));
+    if (CFrame* f = getFrame()) {
+        if (AEffGUIEditor* editor = f->getEditor()) {
+            editor->endEdit(static_cast<VstInt32>(tag));
+        }
+    }
 }
 
 bool CControl::changeValue(CDrawContext* context, float newValue) {
     const float before = getValue();
     setValue(newValue);
-    if (getValue() == before) return false;
-    if (listener) listener->valueChanged(context, this);
+    if (getValue() == before) {
+        return false;
+    }
+    if (listener) {
+        listener->valueChanged(context, this);
+    }
     return true;
 }
 
 bool CControl::checkDefaultValue(CDrawContext* context, long buttons) {
-    if ((buttons & (kLButton | kControl)) != (kLButton | kControl)) return false;
+    if ((buttons & (kLButton | kControl)) != (kLButton | kControl)) {
+        return false;
+    }
     beginEdit();
     changeValue(context, defaultValue);
     endEdit();
@@ -85,6 +109,8 @@ bool CControl::checkDefaultValue(CDrawContext* context, long buttons) {
 }
 
 int CControl::frameIndexFor(int frames) const {
-    if (frames < 2) return 0;
+    if (frames < 2) {
+        return 0;
+    }
     return static_cast<int>(getValue() * static_cast<float>(frames - 1) + 0.5f);
 }

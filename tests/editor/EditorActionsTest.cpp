@@ -24,8 +24,6 @@
 namespace vnx::test {
 namespace {
 
-constexpr int kPreviousTag = 65, kNextTag = 66, kPatchLoad = 67, kPatchSave = 68, kBankLoad = 69, kBankSave = 70,
-              kNameTag = 72, kGenerator1Tag = 74, kAddTag = 90, kPopulateTag = 91, kWidePopulateTag = 92;
 constexpr int kNameFieldRow = 76, kProgramNumberRow = 75;
 
 std::string readFile(const std::string& path) {
@@ -39,10 +37,10 @@ struct ProgramCopy {
     std::array<float, 64> values{};
     std::string name;
     // Files hold values as decimal text: equal within what that text keeps, and only for the
-    // parameters files carry (not 25, 26, 27, 38 and 48).
+    // parameters files carry (not the unused ones, which have no control either).
     bool operator==(const ProgramCopy& other) const {
         for (size_t k = 0; k < values.size(); ++k) {
-            if (k == 25 || k == 26 || k == 27 || k == 38 || k == 48) continue;
+            if (hasNoControl(static_cast<int>(k))) continue;
             if (std::abs(values[k] - other.values[k]) > 1e-5f) return false;
         }
         return name == other.name;
@@ -149,8 +147,9 @@ TEST_F(EditorActionsTest, ArrowsMoveOneProgramAndRefreshNameAndNumber) {
         float selector;  // < 0: the program's own
         int tag;
         int expected;
-    } cases[] = {{0, -1, kNextTag, 1}, {7, -1, kPreviousTag, 6}, {255, -1, kNextTag, 255}, {0, -1, kPreviousTag, 0},
-                 {9, 9.5f / 256, kNextTag, 0}, {9, 9.5f / 256, kPreviousTag, 0}};
+    } cases[] = {{0, -1, kActionNextPatch, 1},           {7, -1, kActionPreviousPatch, 6},
+                 {255, -1, kActionNextPatch, 255},       {0, -1, kActionPreviousPatch, 0},
+                 {9, 9.5f / 256, kActionNextPatch, 0},   {9, 9.5f / 256, kActionPreviousPatch, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.program) + " tag " + std::to_string(c.tag));
         plugin->setProgram(c.program);
@@ -179,7 +178,9 @@ TEST_F(EditorActionsTest, ActionsActOnlyOnExactlyOneAndOnlyWhileOpen) {
         if (c.open) editor().openWithoutWindow();
         const ProgramCopy before = programCopy(4);
         const float slot0 = plugin->store().evolution().slotValues(0)[46];
-        for (int tag : {kNextTag, kPatchSave, kGenerator1Tag + 2, kWidePopulateTag}) plugin->setParameter(tag, c.value);
+        for (int tag : {kActionNextPatch, kActionPatchSave, kActionFirstGenerator + 2, kActionPopulateMore}) {
+            plugin->setParameter(tag, c.value);
+        }
         if (c.open) editor().idle();
         EXPECT_EQ(plugin->getProgram(), c.acts ? 5 : 4);
         EXPECT_EQ(std::filesystem::exists(target), c.acts);
@@ -190,7 +191,7 @@ TEST_F(EditorActionsTest, ActionsActOnlyOnExactlyOneAndOnlyWhileOpen) {
         editor().close();
     }
     // The name field's index with the window closed.
-    plugin->setParameter(kNameTag, 0.0f);
+    plugin->setParameter(kActionRename, 0.0f);
     EXPECT_EQ(selectorCalls(), "qrtSavePatchSelector\n");
 }
 
@@ -200,8 +201,8 @@ TEST_F(EditorActionsTest, AnActionFromAnotherThreadWaitsForIdleOnTheWindowsThrea
     choose(target);
     editor().openWithoutWindow();
     std::thread automation([&] {
-        plugin->setParameter(kNextTag, 1.0f);
-        plugin->setParameter(kPatchSave, 1.0f);
+        plugin->setParameter(kActionNextPatch, 1.0f);
+        plugin->setParameter(kActionPatchSave, 1.0f);
     });
     automation.join();
     EXPECT_EQ(plugin->getProgram(), 0);
@@ -212,7 +213,7 @@ TEST_F(EditorActionsTest, AnActionFromAnotherThreadWaitsForIdleOnTheWindowsThrea
     EXPECT_TRUE(std::filesystem::exists(target));
     EXPECT_EQ(selectorCalls(), "qrtSavePatchSelector\n");
     // Closing drops what has not run yet.
-    std::thread late([&] { plugin->setParameter(kNextTag, 1.0f); });
+    std::thread late([&] { plugin->setParameter(kActionNextPatch, 1.0f); });
     late.join();
     editor().close();
     editor().openWithoutWindow();
@@ -228,9 +229,9 @@ TEST_F(EditorActionsTest, PatchAndBankRoundTripThroughTheSelectorLibrary) {
     plugin->setProgram(3);
     const ProgramCopy patch = programCopy(3);
     choose(files_.file("one.vxb"));
-    click(kPatchSave);
+    click(kActionPatchSave);
     changeProgram(3, 0.6f, "Changed");
-    click(kPatchLoad);
+    click(kActionPatchLoad);
     EXPECT_EQ(programCopy(3), patch);
     expectControlsShowParameters();
 
@@ -239,11 +240,11 @@ TEST_F(EditorActionsTest, PatchAndBankRoundTripThroughTheSelectorLibrary) {
     std::vector<ProgramCopy> bank;
     for (int k = 0; k < 256; ++k) bank.push_back(programCopy(k));
     choose(files_.file("all.vxb"));
-    click(kBankSave);
+    click(kActionBankSave);
     changeProgram(0, 0.5f, "Other");
     changeProgram(255, 0.7f, "Other too");
     changeProgram(3, 0.8f, "Third");
-    click(kBankLoad);
+    click(kActionBankLoad);
     for (int k = 0; k < 256; ++k) EXPECT_EQ(programCopy(k), bank[static_cast<size_t>(k)]) << "program " << k;
     expectControlsShowParameters();
     EXPECT_EQ(selectorCalls(),
@@ -257,12 +258,12 @@ TEST_F(EditorActionsTest, CancelPerformsNoFileOperationDespiteAnEarlierLatestPat
     const std::string earlier = files_.file("earlier.vxb");
     for (int k = 0; k < 256; ++k) changeProgram(k, 0.4f, "Earlier");
     choose(earlier);
-    click(kBankSave);
+    click(kActionBankSave);
     ASSERT_TRUE(std::filesystem::exists(earlier));
     const auto written = std::filesystem::last_write_time(earlier);
     for (int k = 0; k < 256; ++k) changeProgram(k, 0.1f, "Now");
     cancelChoice();
-    for (int tag : {kPatchLoad, kPatchSave, kBankLoad, kBankSave}) {
+    for (int tag : {kActionPatchLoad, kActionPatchSave, kActionBankLoad, kActionBankSave}) {
         SCOPED_TRACE(tag);
         config_.writeSetting("LatestPath", earlier);
         click(tag);
@@ -342,12 +343,12 @@ TEST_F(EditorActionsTest, TheSaveButtonWritesWhereTheDesktopDialogChose) {
     writeDialog(bin.path(), "zenity", target, 0);
     ::setenv("PATH", bin.path().c_str(), 1);
     editor().openWithoutWindow();
-    click(kPatchSave);
+    click(kActionPatchSave);
     EXPECT_TRUE(std::filesystem::exists(target));
     ::setenv("PATH", "", 1);  // no dialog program at all: nothing happens
     std::filesystem::remove(target);
-    click(kPatchSave);
-    click(kBankSave);
+    click(kActionPatchSave);
+    click(kActionBankSave);
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
@@ -395,24 +396,24 @@ TEST_F(EditorActionsTest, GeneratorsAddAndPopulateChangeTheSoundAndThePanelFollo
     const ProgramCopy start = programCopy(6);
     const auto& evolution = plugin->store().evolution();
 
-    click(kPopulateTag);  // new children, the current program untouched
+    click(kActionPopulate);  // new children, the current program untouched
     EXPECT_EQ(programCopy(6), start);
-    click(kGenerator1Tag + 4);
+    click(kActionFirstGenerator + 4);
     EXPECT_EQ(evolution.selectedChild(), 4);
     EXPECT_NE(programCopy(6).values, start.values);
     for (int k = 0; k < 64; ++k) EXPECT_EQ(plugin->getParameter(k), evolution.slotValues(4)[k]) << k;
     EXPECT_EQ(programCopy(6).name, start.name);
     expectControlsShowParameters();
 
-    click(kAddTag);
-    click(kAddTag);
+    click(kActionAddToPool);
+    click(kActionAddToPool);
     EXPECT_EQ(evolution.poolCount(), 2);
-    click(kWidePopulateTag);
+    click(kActionPopulateMore);
     EXPECT_EQ(evolution.poolCount(), 0);
-    click(kGenerator1Tag);
+    click(kActionFirstGenerator);
     for (int k = 0; k < 64; ++k) EXPECT_EQ(plugin->getParameter(k), evolution.slotValues(0)[k]) << k;
     expectControlsShowParameters();
-    click(kGenerator1Tag + 15);  // the snapshot taken by the last populate
+    click(kActionFirstGenerator + 15);  // the snapshot taken by the last populate
     for (int k = 0; k < 64; ++k) EXPECT_EQ(plugin->getParameter(k), evolution.slotValues(15)[k]) << k;
     EXPECT_FALSE(plugin->isSuspended());
     expectControlsShowParameters();

@@ -28,6 +28,8 @@ namespace {
 constexpr CPoint kPrevious(421, 104), kNext(555, 104), kPatchLoad(588, 88), kPatchSave(629, 88),
     kBankLoad(588, 106), kBankSave(629, 106), kAdd(538, 139), kPopulate(602, 139), kWidePopulate(666, 139),
     kGenerator1(435, 158), kGenerator5(575, 158), kNameField(473, 104), kNoControl(740, 440);
+constexpr int kNameFieldRow = static_cast<int>(PanelRow::PatchName);  // 0 based
+constexpr int kProgramNumberRow = static_cast<int>(PanelRow::ProgramNumber);
 
 class EditorActionsX11Test : public EditorWindowTest {
 protected:
@@ -67,10 +69,10 @@ protected:
         for (int k = 0; k < 64; ++k) values.push_back(plugin->store().program(program).value(k));
         return values;
     }
-    // The values a file carries (all but 25, 26, 27, 38 and 48), as precise as its text.
+    // The values a file carries (all but the unused parameters), as precise as its text.
     void expectSameInFiles(const std::vector<float>& got, const std::vector<float>& expected) {
         for (size_t k = 0; k < 64; ++k)
-            if (k != 25 && k != 26 && k != 27 && k != 38 && k != 48) {
+            if (!hasNoControl(static_cast<int>(k))) {
                 EXPECT_NEAR(got[k], expected[k], 1e-5f) << k;
             }
     }
@@ -80,9 +82,9 @@ protected:
             if (layout.shows < 0 || layout.shows >= 64 || layout.kind == ControlKind::ActionButton) continue;
             EXPECT_FLOAT_EQ(editor().control(r)->getValue(), plugin->getParameter(layout.shows)) << "row " << r + 1;
         }
-        EXPECT_EQ(static_cast<NameField*>(editor().control(75))->getText(),
+        EXPECT_EQ(static_cast<NameField*>(editor().control(kNameFieldRow))->getText(),
                   plugin->store().program(plugin->getProgram()).name());
-        EXPECT_FLOAT_EQ(editor().control(74)->getValue(), plugin->programSelector());
+        EXPECT_FLOAT_EQ(editor().control(kProgramNumberRow)->getValue(), plugin->programSelector());
     }
 
     TempDir files_{"files"};
@@ -103,7 +105,8 @@ TEST_F(EditorActionsX11Test, ArrowsStopAtBothEndsAndAnOffGridSelectorGoesToProgr
         if (c.selector >= 0) plugin->store().setProgramSelector(c.selector);
         host.calls.clear();
         click(c.arrow);
-        ASSERT_EQ(automated(c.arrow.x == kNext.x ? 66 : 65), (std::vector<float>{1.0f, 0.0f}));
+        const int tag = c.arrow.x == kNext.x ? kActionNextPatch : kActionPreviousPatch;
+        ASSERT_EQ(automated(tag), (std::vector<float>{1.0f, 0.0f}));
         EXPECT_EQ(plugin->getProgram(), c.expected);
         EXPECT_EQ(plugin->programSelector(), static_cast<float>(c.expected) / 256);
         expectPanelShowsTheCurrentProgram();
@@ -132,14 +135,14 @@ TEST_F(EditorActionsX11Test, APressActsOnceAndLeavingAndComingBackActsAgain) {
     button(false);
     settle();
     EXPECT_EQ(plugin->getProgram(), 13);
-    EXPECT_EQ(automated(66), (std::vector<float>{1, 0, 1, 0, 1, 0}));
+    EXPECT_EQ(automated(kActionNextPatch), (std::vector<float>{1, 0, 1, 0, 1, 0}));
 }
 
 TEST_F(EditorActionsX11Test, ANameTypedInTheWindowIsStoredCutTo23Characters) {
     plugin->setProgram(5);
     openEditor();
     click(kNameField);
-    auto* field = static_cast<NameField*>(editor().control(75));
+    auto* field = static_cast<NameField*>(editor().control(kNameFieldRow));
     ASSERT_TRUE(field->isEditing());
     for (size_t i = 0; i < field->getText().size(); ++i) key(XK_BackSpace);
     const std::string typed = "abcdefghijklmnopqrstuvwxyz0123";
@@ -150,7 +153,7 @@ TEST_F(EditorActionsX11Test, ANameTypedInTheWindowIsStoredCutTo23Characters) {
     key(XK_Return);
     ASSERT_TRUE(idleUntil([&] { return std::string(plugin->store().program(5).name()) == typed.substr(0, 23); }))
         << plugin->store().program(5).name();
-    EXPECT_EQ(static_cast<NameField*>(editor().control(75))->getText(), typed);
+    EXPECT_EQ(static_cast<NameField*>(editor().control(kNameFieldRow))->getText(), typed);
     // Escape drops what was typed.
     click(kNameField);
     key(XK_x);
@@ -229,13 +232,16 @@ TEST_F(EditorActionsX11Test, HostAutomationOfActionsActsOnlyWhileTheWindowIsOpen
     openEditor();
     dispatch(effEditClose);
     const std::vector<float> before = programValues(20);
-    for (int index : {65, 66, 68, 70, 74, 90, 91, 92}) plugin->setParameter(index, 1.0f);
+    for (int index : {kActionPreviousPatch, kActionNextPatch, kActionPatchSave, kActionBankSave, kActionFirstGenerator,
+                      kActionAddToPool, kActionPopulate, kActionPopulateMore}) {
+        plugin->setParameter(index, 1.0f);
+    }
     EXPECT_EQ(plugin->getProgram(), 20);
     EXPECT_EQ(programValues(20), before);
     EXPECT_FALSE(std::filesystem::exists(target));
     openEditor();
-    plugin->setParameter(66, 1.0f);
-    plugin->setParameter(68, 1.0f);
+    plugin->setParameter(kActionNextPatch, 1.0f);
+    plugin->setParameter(kActionPatchSave, 1.0f);
     EXPECT_EQ(plugin->getProgram(), 21);
     EXPECT_TRUE(std::filesystem::exists(target));
 }
@@ -255,14 +261,15 @@ TEST_F(EditorActionsX11Test, AFailedFileOperationShowsANoticeUntilTheNextAction)
         const char* notice;  // null: none
         Then then;
     } cases[] = {
-        {"a load of a file that is no bank", kBankLoad, 69, files_.file("notes.txt"), "Could not load the bank",
-         Then::Click},
-        {"a load of a missing patch", kPatchLoad, 67, files_.file("missing.vxb"), "Could not load the patch", Then::Key},
-        {"a save into a missing folder", kPatchSave, 68, files_.file("no folder/p.vxb"), "Could not save the patch",
-         Then::CancelledLoad},
-        {"a bank save that works", kBankSave, 70, saved, nullptr, Then::Click},
-        {"a load that works", kBankLoad, 69, saved, nullptr, Then::Click},
-        {"a cancelled load", kBankLoad, 69, "", nullptr, Then::Click},
+        {"a load of a file that is no bank", kBankLoad, kActionBankLoad, files_.file("notes.txt"),
+         "Could not load the bank", Then::Click},
+        {"a load of a missing patch", kPatchLoad, kActionPatchLoad, files_.file("missing.vxb"),
+         "Could not load the patch", Then::Key},
+        {"a save into a missing folder", kPatchSave, kActionPatchSave, files_.file("no folder/p.vxb"),
+         "Could not save the patch", Then::CancelledLoad},
+        {"a bank save that works", kBankSave, kActionBankSave, saved, nullptr, Then::Click},
+        {"a load that works", kBankLoad, kActionBankLoad, saved, nullptr, Then::Click},
+        {"a cancelled load", kBankLoad, kActionBankLoad, "", nullptr, Then::Click},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,7 +305,7 @@ TEST_F(EditorActionsX11Test, AFailedFileOperationShowsANoticeUntilTheNextAction)
             break;
         case Then::CancelledLoad:
             ::unsetenv("VNX_FS_CHOICE");
-            plugin->setParameter(69, 1.0f);  // as the host's automation of the button
+            plugin->setParameter(kActionBankLoad, 1.0f);  // as the host's automation of the button
             break;
         }
         EXPECT_TRUE(idleUntil([&] { return editor().notice() == nullptr; }));

@@ -359,7 +359,7 @@ TEST_F(SynthEditorTest, UserGesturesReachTheHostAsAutomation) {
     // A generator button: 1 on press, 0 on release; its action is no parameter.
     frame->mouseDown(nullptr, CPoint(430, 158), kLButton);
     frame->mouseUp(nullptr, CPoint(430, 158), kLButton);
-    EXPECT_EQ(automations(74), 2);
+    EXPECT_EQ(automations(kActionFirstGenerator), 2);
     // The bypass lamp toggles parameter 39.
     const float bypass = plugin->getParameter(39);
     frame->mouseDown(nullptr, CPoint(468, 283), kLButton);

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "resources/PanelLayout.h"
+
 namespace vnx::artwork {
 
 enum class Kind {
@@ -41,7 +43,7 @@ struct BitmapSpec {
 };
 
 inline constexpr std::array kBitmaps{
-    BitmapSpec{213, 769, 462, 1, Kind::Panel},
+    BitmapSpec{kBackgroundBitmap, kPanelWidth, kPanelHeight, 1, Kind::Panel},
     BitmapSpec{238, 24, 1920, 80, Kind::Knob, kRingGrey},
     BitmapSpec{239, 24, 1920, 80, Kind::Knob, kRingYellow},
     BitmapSpec{240, 32, 2560, 80, Kind::Knob, kRingRed},

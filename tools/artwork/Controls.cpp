@@ -112,8 +112,11 @@ void waveformPath(cairo_t* cr, int shape, double x, double y, double width, doub
         for (int i = 0; i <= 40; ++i) {
             const double t = i / 40.0;
             const double py = middle - std::sin(2 * M_PI * t) * height / 2;
-            if (i == 0) cairo_move_to(cr, x, py);
-            else cairo_line_to(cr, x + t * width, py);
+            if (i == 0) {
+                cairo_move_to(cr, x, py);
+            } else {
+                cairo_line_to(cr, x + t * width, py);
+            }
         }
         break;
     case 2:  // saw, rising ramps
@@ -282,8 +285,9 @@ void drawModeButton(cairo_t* cr, const BitmapSpec& spec, int frame) {
     for (int arrow = 0; arrow < 2; ++arrow) {
         const bool up = arrow == 0;
         triangle(cr, w / 2, up ? h * 0.27 : h * 0.73, 9, 0, up ? -1 : 1);
-        if (arrow == frame) glowFill(cr, palette::kLit);
-        else {
+        if (arrow == frame) {
+            glowFill(cr, palette::kLit);
+        } else {
             setColour(cr, 0x1a1b1e);
             cairo_fill(cr);
         }
@@ -319,8 +323,9 @@ void drawArrowButton(cairo_t* cr, const BitmapSpec& spec, int frame, bool points
     buttonFace(cr, 0, 0, w, h, pressed);
     triangle(cr, w / 2 + (pointsLeft ? -0.5 : 0.5), h / 2 + (pressed ? 0.5 : 0), 7,
              pointsLeft ? -1 : 1, 0);
-    if (pressed) glowFill(cr, palette::kLit);
-    else {
+    if (pressed) {
+        glowFill(cr, palette::kLit);
+    } else {
         setColour(cr, palette::kButtonText);
         cairo_fill(cr);
     }

@@ -5,7 +5,7 @@
 
 #include "Artwork.h"
 #include "Draw.h"
-#include "PanelLayout.h"
+#include "BackgroundLayout.h"
 
 namespace vnx::artwork {
 
@@ -27,8 +27,11 @@ void roundedPolygon(cairo_t* cr, const std::vector<Point>& points, double radius
         const Point u{(a.x - p.x) / la, (a.y - p.y) / la}, v{(b.x - p.x) / lb, (b.y - p.y) / lb};
         const Point from{p.x + u.x * radius, p.y + u.y * radius};
         const Point to{p.x + v.x * radius, p.y + v.y * radius};
-        if (i == 0) cairo_move_to(cr, from.x, from.y);
-        else cairo_line_to(cr, from.x, from.y);
+        if (i == 0) {
+            cairo_move_to(cr, from.x, from.y);
+        } else {
+            cairo_line_to(cr, from.x, from.y);
+        }
         const double k = radius * (1 - kappa);
         cairo_curve_to(cr, p.x + u.x * k, p.y + u.y * k, p.x + v.x * k, p.y + v.y * k, to.x, to.y);
     }
@@ -210,14 +213,16 @@ void drawWell(cairo_t* cr, const Rect& r) {
     cairo_fill(cr);
 }
 
-void drawLabel(cairo_t* cr, const PanelControl& c) {
-    if (!c.label || c.place == Place::None) return;
+void drawLabel(cairo_t* cr, const Marking& c) {
+    if (!c.label || c.place == Place::None) {
+        return;
+    }
     const std::string text = c.label;
     const bool number = text.size() == 1 && text[0] >= '0' && text[0] <= '9';
     selectFont(cr, number ? Face::Bold : Face::CondensedBold, number ? 9 : 7);
     setColour(cr, number ? palette::kScale : palette::kLabel);
     const double tracking = 0.0;
-    const Rect& r = c.rect;
+    const Rect& r = c.rect();
     switch (c.place) {
     case Place::Above: drawText(cr, text, r.centreX(), r.top - 4 + c.nudge, 0.5, tracking); break;
     case Place::Below: drawText(cr, text, r.centreX(), r.bottom + 8 + c.nudge, 0.5, tracking); break;
@@ -234,31 +239,41 @@ void drawLabel(cairo_t* cr, const PanelControl& c) {
 
 // The low and high marks sit under the two ends of the knob's ring.
 void drawScale(cairo_t* cr, const ScaleMarks& s) {
-    const double half = s.knob.width() / 2.0;
+    const Rect& knob = panelControl(s.knob).rect;
+    const double half = knob.width() / 2.0;
     const double offset = half * 0.72;
     selectFont(cr, Face::Condensed, 6.5);
     setColour(cr, palette::kScale);
-    const double baseline = s.knob.bottom + 7;
-    drawText(cr, s.low, s.knob.centreX() - offset, baseline, 0.5);
-    drawText(cr, s.high, s.knob.centreX() + offset, baseline, 0.5);
+    const double baseline = knob.bottom + 7;
+    drawText(cr, s.low, knob.centreX() - offset, baseline, 0.5);
+    drawText(cr, s.high, knob.centreX() + offset, baseline, 0.5);
 }
 
 }  // namespace
 
 void drawPanel(cairo_t* cr) {
     drawGround(cr);
-    for (double x : {12.0, kPanelWidth - 12.0})
-        for (double y : {12.0, kPanelHeight - 12.0}) drawScrew(cr, x, y);
+    for (double x : {12.0, kPanelWidth - 12.0}) {
+        for (double y : {12.0, kPanelHeight - 12.0}) {
+            drawScrew(cr, x, y);
+        }
+    }
     drawNameplate(cr);
-    for (const Section& s : kSections) drawSection(cr, s);
+    for (const Section& s : kSections) {
+        drawSection(cr, s);
+    }
     drawMakerMark(cr);
     drawGrille(cr);
-    for (const PanelControl& c : kControls) {
-        if (c.well) drawWell(cr, c.rect);
+    for (const Marking& c : kMarkings) {
+        if (c.well()) {
+            drawWell(cr, c.rect());
+        }
         drawLabel(cr, c);
     }
     drawLabel(cr, kOscillatorRow1);
-    for (const ScaleMarks& s : kScales) drawScale(cr, s);
+    for (const ScaleMarks& s : kScales) {
+        drawScale(cr, s);
+    }
 }
 
 }  // namespace vnx::artwork

@@ -35,8 +35,9 @@ Image renderBitmap(const BitmapSpec& spec) {
     std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()),
                                                                &cairo_destroy);
     cairo_t* cr = context.get();
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
         throw std::runtime_error("cairo: cannot draw bitmap " + std::to_string(spec.id));
+    }
 
     const int frameHeight = spec.frameHeight();
     for (int frame = 0; frame < spec.frames; ++frame) {
@@ -50,8 +51,9 @@ Image renderBitmap(const BitmapSpec& spec) {
         drawFrame(cr, spec, frame);
         cairo_restore(cr);
     }
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
         throw std::runtime_error("cairo: " + std::string(cairo_status_to_string(cairo_status(cr))));
+    }
 
     cairo_surface_flush(surface.get());
     Image image{spec.width, spec.height, {}};

@@ -12,10 +12,11 @@
 #include <string>
 
 #include "Artwork.h"
-#include "PanelLayout.h"
+#include "BackgroundLayout.h"
 
 namespace {
 
+using namespace vnx;
 using namespace vnx::artwork;
 
 // Bytes as one string literal in lines of about 120 characters. Octal escapes always take three
@@ -35,7 +36,9 @@ void writeBytes(std::ostream& out, const std::vector<uint8_t>& bytes) {
             line.clear();
         }
     }
-    if (!line.empty()) out << "    \"" << line << "\"\n";
+    if (!line.empty()) {
+        out << "    \"" << line << "\"\n";
+    }
 }
 
 void writeSource(const std::filesystem::path& path, const std::map<int, Image>& images) {
@@ -52,35 +55,40 @@ void writeSource(const std::filesystem::path& path, const std::map<int, Image>& 
         out << "    ;\n\n";
     }
     out << "constexpr BitmapResource kResources[] = {\n";
-    for (const BitmapSpec& spec : kBitmaps)
+    for (const BitmapSpec& spec : kBitmaps) {
         out << "    {" << spec.id << ", " << spec.width << ", " << spec.height << ", kBitmap" << spec.id
             << "},\n";
+    }
     out << "};\n\n}  // namespace\n\n"
            "const BitmapResource* findBitmapResource(int id) {\n"
            "    for (const BitmapResource& resource : kResources)\n"
            "        if (resource.id == id) return &resource;\n"
            "    return nullptr;\n"
            "}\n\n}  // namespace vnx\n";
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
 }
 
 cairo_surface_t* toSurface(const Image& image) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width, image.height);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < image.height; ++y)
+    for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const uint8_t* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
             const uint32_t pixel = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
             std::memcpy(data + static_cast<size_t>(y) * stride + x * 4, &pixel, 4);
         }
+    }
     cairo_surface_mark_dirty(surface);
     return surface;
 }
 
 void writePng(cairo_surface_t* surface, const std::filesystem::path& path) {
-    if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS)
+    if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS) {
         throw std::runtime_error("cannot write " + path.string());
+    }
 }
 
 // Copies frame `frame` of a bitmap to (x, y) of the editor picture, as the kit will.
@@ -97,17 +105,23 @@ void blitFrame(cairo_t* cr, const Image& image, int frameHeight, int frame, doub
 
 // The panel with every control drawn at its rectangle, at varied positions, for looking at.
 void writeEditorPreview(const std::filesystem::path& path, const std::map<int, Image>& images) {
-    cairo_surface_t* surface = toSurface(images.at(213));
+    cairo_surface_t* surface = toSurface(images.at(kBackgroundBitmap));
     cairo_t* cr = cairo_create(surface);
     std::map<int, const BitmapSpec*> specs;
-    for (const BitmapSpec& spec : kBitmaps) specs[spec.id] = &spec;
+    for (const BitmapSpec& spec : kBitmaps) {
+        specs[spec.id] = &spec;
+    }
     std::map<int, int> uses;  // per bitmap, so that controls sharing one show different frames
-    for (const PanelControl& c : kControls) {
-        if (c.bitmap == 0) continue;
+    for (const Marking& marking : kMarkings) {
+        const PanelControl& c = panelControl(marking.row);
+        if (c.bitmap == 0) {
+            continue;
+        }
         const int n = ++uses[c.bitmap];
-        if (c.bitmap == 247) {  // the slider: its track, then the handle a third along
-            blitFrame(cr, images.at(246), 20, 0, c.rect.left, c.rect.top);
-            blitFrame(cr, images.at(247), 20, 0, c.rect.left + 71, c.rect.top);
+        if (c.trackBitmap != 0) {  // the slider: its track, then the handle a third along
+            blitFrame(cr, images.at(c.trackBitmap), specs.at(c.trackBitmap)->frameHeight(), 0, c.rect.left,
+                      c.rect.top);
+            blitFrame(cr, images.at(c.bitmap), specs.at(c.bitmap)->frameHeight(), 0, c.rect.left + 71, c.rect.top);
             continue;
         }
         const BitmapSpec& spec = *specs.at(c.bitmap);
