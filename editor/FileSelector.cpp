@@ -36,7 +36,7 @@ std::string findProgram(const char* program) {
         const size_t end = dirs.find(':', start);
         const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!dir.empty()) {
-            const std::string candidate = joinPath(dir, program);
+            std::string candidate = joinPath(dir, program);
             if (access(candidate.c_str(), X_OK) == 0) {
                 return candidate;
             }
@@ -60,6 +60,7 @@ bool runForOutput(const std::vector<std::string>& arguments, std::string& output
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& a : arguments) {
         argv.push_back(const_cast<char*>(a.c_str()));
     }

@@ -395,10 +395,8 @@ void SynthEditor::renameProgram() {
         if (kControlLayout[static_cast<size_t>(row)].kind != ControlKind::NameField) {
             continue;
         }
-        char name[kNameCapacity + 1] = {};
         const std::string& typed = static_cast<NameField*>(controls_[static_cast<size_t>(row)])->getText();
-        std::memcpy(name, typed.data(), std::min(typed.size(), kNameCapacity));
-        plugin_->renameCurrentProgram(name);
+        plugin_->renameCurrentProgram(typed.substr(0, kNameCapacity).c_str());
         return;
     }
 }

@@ -1,6 +1,7 @@
 #include "gui/Controls.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "gui/Bitmap.h"
 #include "gui/DrawContext.h"
@@ -137,7 +138,7 @@ int CHorizontalSlider::getHandleWidth() const { return handle ? handle->getWidth
 
 int CHorizontalSlider::getHandleLeft() const {
     const float v = (style & kRight) ? 1.0f - getValue() : getValue();
-    return minPos + static_cast<int>(v * static_cast<float>(maxPos - minPos) + 0.5f) + offsetHandle.x;
+    return minPos + static_cast<int>(std::lround(v * static_cast<float>(maxPos - minPos))) + offsetHandle.x;
 }
 
 float CHorizontalSlider::valueForHandleLeft(int handleLeft) const {

@@ -1,5 +1,6 @@
 #include "gui/DrawContext.h"
 
+#include <cmath>
 #include <cairo.h>
 
 #include <string>
@@ -92,7 +93,7 @@ int CDrawContext::getStringWidth(const char* text) {
     selectFont(cr, fontPixels);
     cairo_text_extents_t extents;
     cairo_text_extents(cr, printable(text).c_str(), &extents);
-    return static_cast<int>(extents.x_advance + 0.5);
+    return static_cast<int>(std::lround(extents.x_advance));
 }
 
 void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign align) {
@@ -116,7 +117,7 @@ void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign
     }
     const double baseline = rect.top + (rect.height() - (font.ascent + font.descent)) / 2.0 + font.ascent;
     setSource(fontColor);
-    cairo_move_to(cr, static_cast<int>(x), static_cast<int>(baseline + 0.5));
+    cairo_move_to(cr, static_cast<int>(x), static_cast<int>(std::lround(baseline)));
     cairo_show_text(cr, shown.c_str());
     cairo_restore(cr);
 }

@@ -1,5 +1,7 @@
 #include "gui/View.h"
 
+#include <cmath>
+
 #include "gui/Bitmap.h"
 #include "gui/DrawContext.h"
 #include "gui/Frame.h"
@@ -112,5 +114,5 @@ int CControl::frameIndexFor(int frames) const {
     if (frames < 2) {
         return 0;
     }
-    return static_cast<int>(getValue() * static_cast<float>(frames - 1) + 0.5f);
+    return static_cast<int>(std::lround(getValue() * static_cast<float>(frames - 1)));
 }

@@ -185,7 +185,7 @@ void drawSection(cairo_t* cr, const Section& s) {
     const double titleX = s.box.left + 7, baseline = s.box.top + 11;
     drawText(cr, s.title, titleX, baseline, 0.0, 0.9);
     const double ruleFrom = titleX + textWidth(cr, s.title, 0.9) + 5;
-    const double ruleTo = (s.notch.empty() ? s.box.right : s.box.right) - 7;
+    const double ruleTo = s.box.right - 7;
     if (ruleTo > ruleFrom + 4) {
         cairo_set_line_width(cr, 1.0);
         setColour(cr, palette::kTitleRule);
