@@ -83,13 +83,15 @@ double loopRms(const std::vector<int16_t>& data, int loop) {
 
 // Whole cycles in the loop and the highest harmonic that stays at or below
 // 22050 Hz when played 7 semitones up, worked out from the rules, not the generator.
+// A recording sounds at its root key where the synth's sine does: key 57 is 440 Hz, so
+// the roots 45, 57, 69, 81 and 93 are 220, 440, 880, 1760 and 3520 Hz.
 struct Band {
     int cycles;
     int maxHarmonic;
 };
 
 Band bandOf(const Expected& e) {
-    const double root = 440.0 * std::pow(2.0, (e.rootKey - 69) / 12.0);
+    const double root = 440.0 * std::pow(2.0, (e.rootKey - 57) / 12.0);
     const int cycles = static_cast<int>(std::lround(e.loopLength * root / 44100.0));
     const double f = cycles * 44100.0 / e.loopLength;
     int h = 0;

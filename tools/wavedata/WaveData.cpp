@@ -39,7 +39,7 @@ const std::array<BlockSpec, kBlockCount>& blockSpecs() {
 }
 
 double keyFrequency(int key) {
-    return 440.0 * std::pow(2.0, (key - 69) / 12.0);
+    return 440.0 * std::pow(2.0, (key - kSineRootKey) / 12.0);
 }
 
 int cyclesInLoop(const BlockSpec& spec) {

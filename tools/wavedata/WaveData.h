@@ -42,7 +42,10 @@ struct BlockSpec {
 // The 15 recordings in file order (block k is wave sample k + 1).
 const std::array<BlockSpec, kBlockCount>& blockSpecs();
 
-// Equal-tempered frequency of a MIDI key in Hz, key 69 = 440 Hz.
+// Equal-tempered frequency of a key in Hz on the synth's own scale, where the built-in
+// sine at its root key 57 sounds at 440 Hz (an octave above the General MIDI scale, whose
+// 440 Hz key is 69). A recording at its root key must sound where the sine does.
+constexpr int kSineRootKey = 57;
 double keyFrequency(int key);
 
 // Whole cycles of the waveform in the loop: the nearest integer to
