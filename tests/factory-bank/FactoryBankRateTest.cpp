@@ -66,8 +66,10 @@ protected:
 
 TEST_P(FactoryProgramRates, SoundsTheSameAtEveryRate) {
     const Slot slot = GetParam();
+    // About two seconds per rendering (with the fade-in) keep 128 programs at five rates quick.
+    const ChordAndSweep timing{0.75f, 0.025f};
     expectTheSameAtEveryRate([&](SynthPluginEdit& plugin) { plugin.setProgram(slot.index); },
-                             "program " + std::to_string(slot.index + 1) + " \"" + slot.name + "\"");
+                             "program " + std::to_string(slot.index + 1) + " \"" + slot.name + "\"", timing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Factory, FactoryProgramRates, ::testing::ValuesIn(designedSlots()), testName);

@@ -26,9 +26,16 @@ constexpr float kReferenceRate = 44100.0f;
 constexpr float kOtherHostRates[] = {48000.0f, 88200.0f, 96000.0f, 192000.0f};
 constexpr double kSameLoudnessDb = 1.5;
 
-// Past a program's fade-in, a four-note chord held to the end; after its first second,
-// key-zone notes from 0 up to the split key every 50 ms. 2.8 s are returned.
-inline Stereo playChordAndZoneSweep(float rate, const SoundSetup& setup) {
+// How long the phrase below lasts.
+struct ChordAndSweep {
+    float chordSeconds = 1.0f;      // the chord alone, before the sweep starts
+    float zoneStepSeconds = 0.05f;  // from one key-zone note to the next
+};
+
+// Past a program's fade-in, a four-note chord held to the end; after chordSeconds, key-zone
+// notes from 0 up to the split key every zoneStepSeconds. Returns everything from the chord on
+// (2.8 s with the default timing).
+inline Stereo playChordAndZoneSweep(float rate, const SoundSetup& setup, const ChordAndSweep& timing = {}) {
     FakeHost host;
     SynthPluginEdit plugin(&FakeHost::callback);
     PluginRunner run(plugin);
@@ -38,23 +45,25 @@ inline Stereo playChordAndZoneSweep(float rate, const SoundSetup& setup) {
     for (int note : {48, 55, 60, 64}) {
         run.noteOn(note, 100);
     }
-    Stereo all = run.render(static_cast<int>(rate), 256);
+    Stereo all = run.render(static_cast<int>(rate * timing.chordSeconds), 256);
     for (int zone = 0; zone <= 35; ++zone) {
         run.noteOn(zone, 100);
         run.noteOff(zone, 10);
-        const Stereo part = run.render(static_cast<int>(rate / 20.0f), 256);
+        const Stereo part = run.render(static_cast<int>(rate * timing.zoneStepSeconds), 256);
         all.left.insert(all.left.end(), part.left.begin(), part.left.end());
         all.right.insert(all.right.end(), part.right.begin(), part.right.end());
     }
     return all;
 }
 
-inline void expectTheSameAtEveryRate(const SoundSetup& setup, const std::string& what) {
-    const Loudness reference = measureLoudness(playChordAndZoneSweep(kReferenceRate, setup), kReferenceRate);
+inline void expectTheSameAtEveryRate(const SoundSetup& setup, const std::string& what,
+                                     const ChordAndSweep& timing = {}) {
+    const Loudness reference =
+        measureLoudness(playChordAndZoneSweep(kReferenceRate, setup, timing), kReferenceRate);
     ASSERT_TRUE(reference.finite) << what;
     ASSERT_GT(reference.loudnessDb, -60.0) << what;
     for (float rate : kOtherHostRates) {
-        const Loudness m = measureLoudness(playChordAndZoneSweep(rate, setup), rate);
+        const Loudness m = measureLoudness(playChordAndZoneSweep(rate, setup, timing), rate);
         ASSERT_TRUE(m.finite) << what << " at " << rate << " Hz";
         EXPECT_NEAR(m.loudnessDb, reference.loudnessDb, kSameLoudnessDb) << what << " at " << rate << " Hz";
         if (reference.peak <= 1.0) {
