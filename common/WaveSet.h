@@ -9,6 +9,13 @@
 
 namespace vnx {
 
+// The four wave sets in order, and the value the editor's SHAPE selector stores for each (its
+// four positions: 0, 1/3, 2/3, 1).
+constexpr int kWaveSets = 4;
+constexpr float waveSetSelectorValue(int set) {
+    return static_cast<float>(set) / static_cast<float>(kWaveSets - 1);
+}
+
 // trunc(shape × 3.1) limited to 0..3: below 1/3.1 the sine, from 1/3.1 the pulse, from 2/3.1 the
 // saw, from 3/3.1 the square. A value out of range selects the nearer end, NaN the sine.
 inline int waveSetOf(float shape) {

@@ -4,6 +4,8 @@
 // its picture by the engine's rule.
 #pragma once
 
+#include "common/WaveSet.h"
+
 #include "gui/Vstgui.h"
 
 namespace vnx {
@@ -15,7 +17,7 @@ class SynthEditor;
 // (common/WaveSet.h), also for values the zones never set (automation, files).
 class WaveformSwitch : public CHorizontalSwitch {
 public:
-    static constexpr int kPositions = 4;
+    static constexpr int kPositions = kWaveSets;
     WaveformSwitch(const CRect& size, SynthEditor* editor, long tag, CBitmap* bitmap, const CPoint& offset = CPoint());
     ~WaveformSwitch() override = default;
 

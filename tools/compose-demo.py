@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-"""Writes examples/demo.mid: a short format 1 song (about 30 s at 120 BPM) for trying the synth.
+"""Writes examples/demo.mid: a short format 1 song (about 34 s at 120 BPM) that walks through
+the factory bank: a texture and bells alone, then a sequence, bass and drums, then the lead,
+with brass stabs under its second phrase.
 
-Tracks: 0 tempo, time signature and name; 1 bass; 2 chords with a little sustain pedal;
-3 lead melody. Am - F - C - G, three times, then F - G - Am to close.
+Tracks: 0 tempo, time signature and name; 1 bass; 2 held chords (texture); 3 lead melody;
+4 sixteenth-note sequence; 5 bells; 6 kick; 7 snare; 8 hi-hat; 9 brass stabs.
+tools/render-demo.sh plays each track in a factory program of its own.
+Am - F - C - G, four times, then Am to close.
 Deterministic (no randomness), standard library only:
 
     python3 tools/compose-demo.py [output.mid]
@@ -15,10 +19,12 @@ import sys
 PPQ = 480                  # ticks per quarter note
 BEAT = PPQ
 BAR = 4 * BEAT             # 4/4
+EIGHTH = BEAT // 2
+SIXTEENTH = BEAT // 4
 TEMPO_US = 500_000         # microseconds per quarter note: 120 BPM
 LOWEST_NOTE = 36           # keys at 35 and below switch the synth's controls; the song never uses them
 
-# Chord roots and voicings per bar (keys 48..72 for the chords).
+# Chord voicings per bar (keys 48..72 for the chords).
 CHORDS = {
     "Am": [57, 60, 64, 69],
     "F": [53, 57, 60, 65],
@@ -27,10 +33,17 @@ CHORDS = {
 }
 BASS_ROOT = {"Am": 45, "F": 41, "C": 36, "G": 43}   # A2, F2, C2, G2
 BASS_FIFTH = {"Am": 52, "F": 48, "C": 43, "G": 50}  # E3, C3, G2, D3
-PROGRESSION = ["Am", "F", "C", "G"] * 3 + ["F", "G", "Am"]
+PROGRESSION = ["Am", "F", "C", "G"] * 4 + ["Am"]
+LAST = len(PROGRESSION) - 1
+
+# Sections, by bar (counted from 0): the texture and bells alone, the sequence joining, then
+# bass and drums, the lead's two phrases (brass under the second) and the closing chord.
+SEQUENCE_FROM = 2
+GROOVE_FROM = 4
+LEAD_FROM = 8
+BRASS_FROM = 12
 
 # Lead phrases: (start in eighths from the bar, length in eighths, key, velocity) per bar.
-# The lead rests in the first four bars.
 PHRASE_A = [
     [(0, 3, 76, 96), (3, 1, 74, 80), (4, 2, 72, 88), (6, 2, 71, 76)],            # Am
     [(0, 4, 72, 92), (4, 2, 69, 78), (6, 2, 72, 84)],                             # F
@@ -43,12 +56,16 @@ PHRASE_B = [
     [(0, 2, 76, 94), (2, 1, 77, 76), (3, 1, 76, 72), (4, 4, 79, 102)],            # C
     [(0, 2, 83, 108), (2, 2, 81, 92), (4, 2, 79, 88), (6, 2, 74, 80)],            # G
 ]
-ENDING = [
-    [(0, 4, 77, 92), (4, 2, 76, 84), (6, 2, 74, 80)],                             # F
-    [(0, 4, 74, 90), (4, 2, 71, 82), (6, 2, 72, 78)],                             # G
-    [(0, 8, 69, 96)],                                                             # Am, held to the end
+ENDING = [[(0, 8, 76, 96)]]                                                       # Am, held to the end
+LEAD = [[]] * LEAD_FROM + PHRASE_A + PHRASE_B + ENDING
+
+# Bells: (start in beats from the bar, length in beats, key) per bar of the first pass.
+BELLS = [
+    [(0, 2, 76), (2, 2, 72)],     # Am
+    [(0, 2, 77), (2, 2, 72)],     # F
+    [(0, 2, 76), (2, 2, 79)],     # C
+    [(0, 4, 74)],                 # G
 ]
-LEAD = [[]] * 4 + PHRASE_A + PHRASE_B + ENDING
 
 # Event kinds sort so that at one tick notes end before pedal changes, and both before new notes.
 NOTE_OFF, CONTROL, NOTE_ON = 0, 1, 2
@@ -94,43 +111,33 @@ def note(events, channel, start, length, key, velocity):
 
 def bass_track():
     events = []
-    eighth = BEAT // 2
     # Per bar: (start in eighths, length in eighths, root or fifth, velocity).
     pattern = [(0, 2, "root", 104), (2, 1, "root", 80), (3, 1, "fifth", 72),
                (4, 2, "root", 96), (6, 1, "fifth", 76), (7, 1, "root", 70)]
     for bar, chord in enumerate(PROGRESSION):
         start = bar * BAR
-        if bar == len(PROGRESSION) - 1:
+        if bar < GROOVE_FROM:
+            continue
+        if bar == LAST:
             note(events, 0, start, BAR, BASS_ROOT[chord], 100)  # final bar: one held root
             continue
         for at, length, degree, velocity in pattern:
             key = BASS_ROOT[chord] if degree == "root" else BASS_FIFTH[chord]
-            note(events, 0, start + at * eighth, length * eighth - 30, key, velocity)
+            note(events, 0, start + at * EIGHTH, length * EIGHTH - 30, key, velocity)
     for key in [e[3][0] for e in events]:
         assert 36 <= key <= 52, key
     return events
 
 
 def chord_track():
+    """One held chord per bar, slightly spread; the pedal holds the closing one into the tail."""
     events = []
-    last = len(PROGRESSION) - 1
     for bar, chord in enumerate(PROGRESSION):
-        start = bar * BAR
-        voicing = CHORDS[chord] if bar % 2 == 0 else CHORDS[chord][:3]  # 4 and 3 note voicings
-        accent = 84 if bar % 4 == 0 else 72
-        if bar >= 8:
-            # Third pass and ending: one chord per bar, held with the pedal.
-            for i, key in enumerate(voicing):
-                note(events, 1, start + i * 20, BAR - 120 - i * 20, key, accent - 6 * i)
-            events.append((start + 60, CONTROL, 0xB1, (64, 127)))      # pedal down just after the chord
-            pedal_up = start + BAR if bar < last else start + BAR + 2 * BEAT
-            events.append((pedal_up - 10, CONTROL, 0xB1, (64, 0)))     # and up before the next one
-        else:
-            # Two half-note stabs per bar.
-            for half in range(2):
-                velocity = accent if half == 0 else accent - 14
-                for key in voicing:
-                    note(events, 1, start + half * 2 * BEAT, 2 * BEAT - 60, key, velocity)
+        length = BAR - 40 if bar < LAST else BEAT
+        for i, key in enumerate(CHORDS[chord]):
+            note(events, 1, bar * BAR + i * 15, length - i * 15, key, 84 - 4 * i)
+    events.append((LAST * BAR + 60, CONTROL, 0xB1, (64, 127)))           # pedal down after the chord
+    events.append((LAST * BAR + BAR + 2 * BEAT, CONTROL, 0xB1, (64, 0)))  # and up at the end
     for key in [e[3][0] for e in events if e[1] != CONTROL]:
         assert 48 <= key <= 72, key
     return events
@@ -138,24 +145,71 @@ def chord_track():
 
 def lead_track():
     events = []
-    eighth = BEAT // 2
     for bar, phrase in enumerate(LEAD):
         for at, length, key, velocity in phrase:
-            note(events, 2, bar * BAR + at * eighth, length * eighth - 20, key, velocity)
+            note(events, 2, bar * BAR + at * EIGHTH, length * EIGHTH - 20, key, velocity)
     for key in [e[3][0] for e in events]:
         assert 60 <= key <= 84, key
     return events
 
 
+def sequence_track():
+    """Sixteenths up and down the chord, an octave above its voicing, accented on the beats."""
+    events = []
+    for bar in range(SEQUENCE_FROM, LAST):
+        tones = CHORDS[PROGRESSION[bar]]
+        order = [0, 1, 2, 3, 2, 1, 0, 1] * 2
+        for step, index in enumerate(order):
+            velocity = 100 if step % 4 == 0 else 78
+            note(events, 3, bar * BAR + step * SIXTEENTH, SIXTEENTH - 20, tones[index] + 12, velocity)
+    for key in [e[3][0] for e in events]:
+        assert 60 <= key <= 84, key
+    return events
+
+
+def bell_track():
+    events = []
+    for bar in range(GROOVE_FROM):
+        for at, length, key in BELLS[bar]:
+            note(events, 4, bar * BAR + at * BEAT, length * BEAT - 60, key, 90)
+    note(events, 4, LAST * BAR, 2 * BEAT, 81, 96)  # the closing chord's top
+    return events
+
+
+def drum_track(channel, key, hits):
+    """hits: (start in sixteenths from the bar, velocity) per bar of the groove."""
+    events = []
+    for bar in range(GROOVE_FROM, LAST):
+        for at, velocity in hits:
+            note(events, channel, bar * BAR + at * SIXTEENTH, SIXTEENTH, key, velocity)
+    note(events, channel, LAST * BAR, SIXTEENTH, key, 110)  # one hit with the closing chord
+    return events
+
+
+def brass_track():
+    """Stabs on the offbeats under the lead's second phrase."""
+    events = []
+    for bar in range(BRASS_FROM, LAST):
+        for at in (3, 6):  # in eighths
+            for key in CHORDS[PROGRESSION[bar]][1:]:
+                note(events, 9, bar * BAR + at * EIGHTH, EIGHTH, key, 92)
+    return events
+
+
 def compose():
-    header = b"MThd" + struct.pack(">IHHH", 6, 1, 4, PPQ)
+    tracks = [bass_track(), chord_track(), lead_track(), sequence_track(), bell_track(),
+              drum_track(5, 36, [(0, 120), (8, 110), (10, 80)]),                     # kick
+              drum_track(6, 50, [(4, 100), (12, 104)]),                              # snare
+              drum_track(7, 60, [(n, 90 if n % 4 == 2 else 60) for n in range(0, 16, 2)]),  # hi-hat
+              brass_track()]
+    header = b"MThd" + struct.pack(">IHHH", 6, 1, 1 + len(tracks), PPQ)
     name = b"Varnoxel demo"
     conductor = meta_track([
         b"\xff\x03" + vlq(len(name)) + name,
         b"\xff\x51\x03" + TEMPO_US.to_bytes(3, "big"),
         b"\xff\x58\x04\x04\x02\x18\x08",  # 4/4, 24 clocks per click, 8 32nds per quarter
     ])
-    return header + conductor + track_chunk(bass_track()) + track_chunk(chord_track()) + track_chunk(lead_track())
+    return header + conductor + b"".join(track_chunk(events) for events in tracks)
 
 
 def main():

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Renders the demo song through the freshly built plug-in, one instance per part (bass, chords,
-# lead, each in a factory program), mixes the parts and draws the picture.
+# Renders the demo song through the freshly built plug-in, one instance per part, each in a
+# factory program of its own, mixes the parts and draws the picture.
 # Usage: tools/render-demo.sh BUILD_DIR INPUT.mid OUTPUT.wav OUTPUT.png
 set -euo pipefail
 build=$1 input=$2 wav=$3 png=$4
@@ -8,13 +8,26 @@ render="$build/bin/varnoxel-render --plugin $build/Varnoxel/Varnoxel.so --rate 4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Each part in its factory program (numbered from 0 here): Muted Pick Bass, Warm Saw Pad and
-# Echo Square Lead.
-$render --track 1 --program 3 "$input" "$work/track1.wav"
-$render --track 2 --program 16 "$input" "$work/track2.wav"
-$render --track 3 --program 13 "$input" "$work/track3.wav"
+# Track of tools/compose-demo.py, factory program (numbered from 0 here) and level in the mix.
+parts=(
+  "1 65 1.0"   # bass: Pluck Bass
+  "2 53 0.7"   # held chords: Evolving Choir
+  "3 11 0.9"   # lead: Echo Square Lead
+  "4 42 0.5"   # sequence: Berlin Sequence
+  "5 35 0.7"   # bells: Tubular Bells
+  "6 60 0.9"   # kick: Analog Kick
+  "7 61 0.5"   # snare: Noise Snare
+  "8 62 0.3"   # hi-hat: Metal Hat
+  "9 24 0.5"   # brass stabs: Brass Section
+)
+mix=()
+for part in "${parts[@]}"; do
+  read -r track program level <<< "$part"
+  $render --track "$track" --program "$program" "$input" "$work/track$track.wav"
+  mix+=(-v "$level" "$work/track$track.wav")
+done
 
-sox -V1 -m "$work/track1.wav" "$work/track2.wav" "$work/track3.wav" "$wav" gain -n -3
+sox -V1 -m "${mix[@]}" "$wav" gain -n -3
 sox -V1 "$wav" -n spectrogram -x 1200 -y 400 -t "Varnoxel demo" -o "$work/spectrogram.png"
 if [ -x "$build/bin/varnoxel-demo-picture" ]; then
   "$build/bin/varnoxel-demo-picture" "$wav" "$work/spectrogram.png" "$png" --title "Varnoxel demo"

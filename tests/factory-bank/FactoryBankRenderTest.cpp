@@ -1,18 +1,16 @@
-// Every designed program of the factory bank, played through the plug-in with a short phrase
-// that suits its category (single notes for basses and leads, chords for pads, keys, brass,
-// strings and vocal sounds, an arpeggio for plucks, hits for percussion) at velocity 100 and
-// 48 kHz: it must sound, stay finite, stay at or below 0 dBFS and lie within 6 dB of the
-// bank's median loudness.
+// Every designed program of the factory bank, played as a musician tries a sound: a fresh
+// instance, the program selected, a four-note chord at velocity 100 held for a second, then
+// single notes rising to C6 (key 84; keys are named as MIDI names them, 60 = C4), at 44.1, 48
+// and 96 kHz. At every rate each program must stay finite, peak at or below 0 dBFS and lie
+// within 3 dB of the bank's median loudness (tests/support/Loudness.h).
 //
-// Loudness is the power mean of the 100 ms blocks that lie within 20 dB of the loudest block,
-// over both channels, in dB relative to full scale (a full-scale sine reads -3 dB): a gate
-// that measures a pluck or a drum while it sounds, not its silence afterwards.
-//
-// VARNOXEL_WRITE_LOUDNESS=1 rewrites resources/factory-bank/loudness.txt with the measurements.
-// VARNOXEL_FACTORY_BANK_WAVS=DIR writes every rendering to DIR as a 32-bit float WAV file.
+// resources/factory-bank/loudness.txt lists what this test measures; the test fails when the
+// file differs from the measurement, and VARNOXEL_WRITE_LOUDNESS=1 rewrites it.
+// VARNOXEL_FACTORY_BANK_WAVS=DIR writes every 44.1 kHz rendering to DIR as a 32-bit float WAV.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +21,7 @@
 
 #include "FactoryBankSource.h"
 #include "tests/support/FakeHost.h"
+#include "tests/support/Loudness.h"
 #include "tests/support/PluginRunner.h"
 #include "tests/support/TempDir.h"
 
@@ -32,15 +31,16 @@ namespace {
 using factorybank::Category;
 using factorybank::DesignedProgram;
 
-constexpr float kRate = 48000.0f;
+constexpr float kRates[] = {44100.0f, 48000.0f, 96000.0f};
+constexpr int kRateCount = 3;
 constexpr int kBlock = 512;
 constexpr int kVelocity = 100;
-constexpr double kLeadIn = 0.5;      // s of silence first: a program change fades in over 0.4 s
-constexpr double kLength = 7.0;      // s rendered in all, tails included
-constexpr double kGateBlock = 0.1;   // s per loudness block
-constexpr double kGateDb = -20.0;    // blocks this far below the loudest one are not counted
-constexpr double kWindowDb = 6.0;    // allowed distance from the median
-constexpr double kSilentDb = -60.0;  // loudness below this counts as silence
+constexpr double kLeadIn = 0.5;       // s of silence first: a program change fades in over 0.4 s
+constexpr double kTail = 1.0;         // s after the last note ends
+constexpr double kChordLength = 1.0;  // s the chord is held
+constexpr int kTopKey = 84;           // C6
+constexpr double kWindowDb = 3.0;     // allowed distance from the median
+constexpr double kSilentDb = -60.0;   // loudness below this counts as silence
 
 struct Note {
     double start;     // s after the lead-in
@@ -48,98 +48,59 @@ struct Note {
     int key;
 };
 
-void chord(std::vector<Note>& notes, double start, double duration, std::initializer_list<int> keys) {
-    for (int key : keys) {
-        notes.push_back({start, duration, key});
-    }
-}
-
+// The chord, then single notes a fifth and a fourth apart up to C6, spaced as the category is
+// played: short notes for plucks, arpeggios, bells and drums, long ones for pads, strings,
+// drones and textures. Basses start their run two octaves below C4, the others one.
 std::vector<Note> phraseFor(Category category) {
     std::vector<Note> notes;
+    for (int key : {48, 55, 60, 64}) {
+        notes.push_back({0.0, kChordLength, key});
+    }
+    double step = 0.5;  // s from one single note to the next
+    double held = 0.4;  // s each is held
     switch (category) {
-        case Category::bass:  // C2 G2 C3 Bb2 F2 C2, one at a time
-            notes = {{0.0, 0.4, 36}, {0.5, 0.4, 43}, {1.0, 0.2, 48}, {1.25, 0.2, 46}, {1.5, 0.9, 41}, {2.5, 1.0, 36}};
-            break;
-        case Category::lead:
-            notes = {{0.0, 0.4, 67}, {0.5, 0.4, 72}, {1.0, 0.4, 76}, {1.5, 1.4, 74}, {3.0, 0.8, 79}};
-            break;
-        case Category::pluck: {  // an arpeggio, then a triad
-            const int keys[] = {60, 64, 67, 72, 76, 72, 67, 64};
-            for (int i = 0; i < 8; ++i) {
-                notes.push_back({0.25 * i, 0.15, keys[i]});
-            }
-            chord(notes, 2.25, 1.0, {60, 64, 67});
-            break;
-        }
-        case Category::percussion: {  // sixteenth-ish hits on low, middle and high keys
-            const int keys[] = {48, 60, 52, 60, 48, 48, 64, 60, 48, 60, 52, 72};
-            for (int i = 0; i < 12; ++i) {
-                notes.push_back({0.25 * i, 0.1, keys[i]});
-            }
-            break;
-        }
-        case Category::fx:
-            notes = {{0.0, 2.0, 60}, {2.25, 1.5, 67}};
+        case Category::pluck:
+        case Category::arp:
+        case Category::bell:
+        case Category::percussion:
+            step = 0.25;
+            held = 0.15;
             break;
         case Category::pad:
-        case Category::keys:
-        case Category::brass:
         case Category::strings:
-        case Category::vocal:  // Am, then F, four voices each
-            chord(notes, 0.0, 1.9, {57, 60, 64, 69});
-            chord(notes, 2.0, 1.9, {53, 57, 60, 65});
+        case Category::drone:
+        case Category::texture:
+            step = 1.0;
+            held = 0.9;
             break;
+        default:
+            break;
+    }
+    double start = kChordLength + 0.25;
+    for (int key = category == Category::bass ? 36 : 48; key <= kTopKey;) {
+        notes.push_back({start, held, key});
+        start += step;
+        key += key % 12 == 0 ? 7 : 5;  // C up to G, G up to C
     }
     return notes;
 }
 
-struct Measurement {
-    bool finite = true;
-    double peak = 0.0;      // highest sample magnitude, full scale 1
-    double loudnessDb = 0;  // gated power mean, dB relative to full scale
-};
-
-Measurement measure(const Stereo& audio) {
-    Measurement m;
-    const size_t frames = audio.left.size();
-    const size_t blockFrames = static_cast<size_t>(kGateBlock * kRate);
-    std::vector<double> blockPower;
-    for (size_t start = 0; start + blockFrames <= frames; start += blockFrames) {
-        double sum = 0.0;
-        for (size_t i = start; i < start + blockFrames; ++i) {
-            for (float sample : {audio.left[i], audio.right[i]}) {
-                if (!std::isfinite(sample)) {
-                    m.finite = false;
-                    continue;
-                }
-                m.peak = std::max(m.peak, static_cast<double>(std::fabs(sample)));
-                sum += static_cast<double>(sample) * sample;
-            }
-        }
-        blockPower.push_back(sum / (2.0 * static_cast<double>(blockFrames)));
+double phraseLength(const std::vector<Note>& notes) {
+    double end = 0.0;
+    for (const Note& note : notes) {
+        end = std::max(end, note.start + note.duration);
     }
-    const double loudest = *std::max_element(blockPower.begin(), blockPower.end());
-    const double gate = loudest * std::pow(10.0, kGateDb / 10.0);
-    double sum = 0.0;
-    int counted = 0;
-    for (double power : blockPower) {
-        if (power >= gate && power > 0.0) {
-            sum += power;
-            ++counted;
-        }
-    }
-    m.loudnessDb = counted > 0 ? 10.0 * std::log10(sum / counted) : -400.0;
-    return m;
+    return kLeadIn + end + kTail;
 }
 
 // A program's sound: a fresh plug-in instance, which loads the factory bank from the build's
 // installation folder (so no program hears another's echoes), the program selected, the
 // phrase played.
-Stereo play(int slot, Category category) {
+Stereo play(int slot, Category category, float rate) {
     FakeHost host;
     SynthPlugin plugin(&FakeHost::callback);
     PluginRunner runner(plugin);
-    runner.setRate(kRate);
+    runner.setRate(rate);
     plugin.setProgram(slot);
 
     struct Event {
@@ -147,16 +108,17 @@ Stereo play(int slot, Category category) {
         bool on;
         int key;
     };
+    const std::vector<Note> notes = phraseFor(category);
     std::vector<Event> events;
-    for (const Note& note : phraseFor(category)) {
-        const long on = std::lround((kLeadIn + note.start) * kRate);
+    for (const Note& note : notes) {
+        const long on = std::lround((kLeadIn + note.start) * rate);
         events.push_back({on, true, note.key});
-        events.push_back({on + std::lround(note.duration * kRate), false, note.key});
+        events.push_back({on + std::lround(note.duration * rate), false, note.key});
     }
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
 
     Stereo all;
-    const long total = std::lround(kLength * kRate);
+    const long total = std::lround(phraseLength(notes) * rate);
     size_t next = 0;
     for (long pos = 0; pos < total; pos += kBlock) {
         const int frames = static_cast<int>(std::min<long>(kBlock, total - pos));
@@ -175,7 +137,7 @@ Stereo play(int slot, Category category) {
     return all;
 }
 
-void writeWav(const std::string& path, const Stereo& audio) {
+void writeWav(const std::string& path, const Stereo& audio, float rate) {
     std::ofstream out(path, std::ios::binary);
     const auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     const auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -186,8 +148,8 @@ void writeWav(const std::string& path, const Stereo& audio) {
     u32(18);
     u16(3);  // IEEE float
     u16(2);
-    u32(static_cast<uint32_t>(kRate));
-    u32(static_cast<uint32_t>(kRate) * 2 * sizeof(float));
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate) * 2 * sizeof(float));
     u16(2 * sizeof(float));
     u16(32);
     u16(0);  // no extension
@@ -204,6 +166,76 @@ std::string readFile(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2.0;
+}
+
+double peakDb(double peak) {
+    return 20.0 * std::log10(std::max(peak, 1e-20));
+}
+
+// Each program's measurement at every rate.
+using Measured = std::vector<std::array<Loudness, kRateCount>>;
+
+// The loudness list as this test writes it; the comparison with the file is on this text, so
+// it holds what the file shows, rounded as the file shows it.
+std::string loudnessList(const std::vector<DesignedProgram>& programs, const Measured& measured,
+                         const std::array<double, kRateCount>& medians) {
+    std::ostringstream out;
+    char line[200];
+    out << "# Loudness of the designed factory programs as tests/factory-bank/FactoryBankRenderTest\n"
+           "# measures it and checks this file against: each program on a fresh instance plays a\n"
+           "# four-note chord at velocity 100 held for 1 s, then single notes up to C6 (key 84), at\n"
+           "# 44.1, 48 and 96 kHz. Loudness is the power mean below 16 kHz of the 100 ms blocks within\n"
+           "# 20 dB of the loudest block (dB relative to full scale); peak is the highest sample\n"
+           "# (dBFS). Rewrite it with VARNOXEL_WRITE_LOUDNESS=1.\n";
+    for (int r = 0; r < kRateCount; ++r) {
+        std::vector<double> all;
+        for (const auto& m : measured) {
+            all.push_back(m[r].loudnessDb);
+        }
+        std::snprintf(line, sizeof line, "# %5.1f kHz: median %.1f dB, lowest %+.1f dB, highest %+.1f dB from it\n",
+                      kRates[r] / 1000.0f, medians[r], *std::min_element(all.begin(), all.end()) - medians[r],
+                      *std::max_element(all.begin(), all.end()) - medians[r]);
+        out << line;
+    }
+    std::snprintf(line, sizeof line, "# allowed: median +-%.0f dB, peak at most 0 dBFS\n#\n", kWindowDb);
+    out << line;
+    std::snprintf(line, sizeof line, "# %3s  %-10s  %-23s  %23s  %23s  %s\n", "", "", "",
+                  "loudness at 44.1/48/96", "peak at 44.1/48/96", "from median");
+    out << line;
+    for (size_t k = 0; k < programs.size(); ++k) {
+        const auto& m = measured[k];
+        std::snprintf(line, sizeof line, "  %3zu  %-10s  %-23s  %7.1f %7.1f %7.1f  %7.1f %7.1f %7.1f  %+5.1f\n", k + 1,
+                      factorybank::categoryName(programs[k].category), programs[k].name.c_str(), m[0].loudnessDb,
+                      m[1].loudnessDb, m[2].loudnessDb, peakDb(m[0].peak), peakDb(m[1].peak), peakDb(m[2].peak),
+                      m[0].loudnessDb - medians[0]);
+        out << line;
+    }
+    return out.str();
+}
+
+// The first line where two texts differ, 1-based, with both versions of it.
+std::string firstDifference(const std::string& file, const std::string& measured) {
+    std::istringstream a(file);
+    std::istringstream b(measured);
+    std::string lineA;
+    std::string lineB;
+    for (int number = 1;; ++number) {
+        const bool moreA = static_cast<bool>(std::getline(a, lineA));
+        const bool moreB = static_cast<bool>(std::getline(b, lineB));
+        if (!moreA && !moreB) {
+            return "";
+        }
+        if (!moreA || !moreB || lineA != lineB) {
+            return "line " + std::to_string(number) + "\n  in the file: " + (moreA ? lineA : "(end of file)") +
+                   "\n  measured:    " + (moreB ? lineB : "(end)");
+        }
+    }
 }
 
 const std::string kSourceFolder = std::string(VARNOXEL_SOURCE_DIR) + "/resources/factory-bank";
@@ -237,62 +269,59 @@ TEST_F(FactoryBank, ThePluginStartsWithTheBankOfTheSource) {
     }
 }
 
-TEST_F(FactoryBank, EveryDesignedProgramSoundsCleanAndEvenlyLoud) {
+TEST_F(FactoryBank, EveryDesignedProgramSoundsCleanAndEvenlyLoudAtEveryRate) {
     ASSERT_TRUE(source_.ok()) << source_.error;
     const std::vector<DesignedProgram>& programs = source_.bank.programs;
-    EXPECT_GE(programs.size(), 64u) << "the factory bank promises at least 64 designed programs";
+    EXPECT_GE(programs.size(), 128u) << "the factory bank promises at least 128 designed programs";
 
     const char* wavFolder = std::getenv("VARNOXEL_FACTORY_BANK_WAVS");
-    std::vector<Measurement> measured;
+    Measured measured(programs.size());
     for (size_t k = 0; k < programs.size(); ++k) {
-        const Stereo audio = play(static_cast<int>(k), programs[k].category);
-        measured.push_back(measure(audio));
-        if (wavFolder) {
-            char name[64];
-            std::snprintf(name, sizeof name, "/%02zu %s.wav", k + 1, programs[k].name.c_str());
-            writeWav(wavFolder + std::string(name), audio);
+        for (int r = 0; r < kRateCount; ++r) {
+            const Stereo audio = play(static_cast<int>(k), programs[k].category, kRates[r]);
+            measured[k][r] = measureLoudness(audio, kRates[r]);
+            if (wavFolder && r == 0) {
+                char name[64];
+                std::snprintf(name, sizeof name, "/%03zu %s.wav", k + 1, programs[k].name.c_str());
+                writeWav(wavFolder + std::string(name), audio, kRates[r]);
+            }
         }
     }
 
-    std::vector<double> sorted;
-    for (const Measurement& m : measured) {
-        sorted.push_back(m.loudnessDb);
+    std::array<double, kRateCount> medians{};
+    for (int r = 0; r < kRateCount; ++r) {
+        std::vector<double> all;
+        for (const auto& m : measured) {
+            all.push_back(m[r].loudnessDb);
+        }
+        medians[r] = median(all);
     }
-    std::sort(sorted.begin(), sorted.end());
-    const size_t half = sorted.size() / 2;
-    const double median = sorted.size() % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2.0;
 
     for (size_t k = 0; k < programs.size(); ++k) {
-        const Measurement& m = measured[k];
         SCOPED_TRACE("program " + std::to_string(k + 1) + " \"" + programs[k].name + "\"");
-        EXPECT_TRUE(m.finite);
-        EXPECT_GT(m.loudnessDb, kSilentDb) << "silent";
-        EXPECT_LE(m.peak, 1.0) << "clips";
-        EXPECT_NEAR(m.loudnessDb, median, kWindowDb) << "median " << median << " dB";
+        for (int r = 0; r < kRateCount; ++r) {
+            const Loudness& m = measured[k][r];
+            SCOPED_TRACE("at " + std::to_string(static_cast<int>(kRates[r])) + " Hz");
+            EXPECT_TRUE(m.finite);
+            EXPECT_GT(m.loudnessDb, kSilentDb) << "silent";
+            EXPECT_LE(m.peak, 1.0) << "clips";
+            EXPECT_NEAR(m.loudnessDb, medians[r], kWindowDb) << "median " << medians[r] << " dB";
+        }
     }
 
+    const std::string list = loudnessList(programs, measured, medians);
+    const std::string path = kSourceFolder + "/loudness.txt";
     const char* write = std::getenv("VARNOXEL_WRITE_LOUDNESS");
     if (write && std::string(write) == "1") {
-        std::ofstream out(kSourceFolder + "/loudness.txt");
-        char line[160];
-        out << "# Loudness of the designed factory programs as tests/factory-bank measured it: each plays\n"
-               "# its category's phrase at velocity 100, 48 kHz. Loudness is the power mean of the 100 ms\n"
-               "# blocks within 20 dB of the loudest block (dB relative to full scale); peak is the\n"
-               "# highest sample (dBFS). Rewritten by VARNOXEL_WRITE_LOUDNESS=1.\n";
-        std::snprintf(line, sizeof line, "# median %.1f dB, lowest %.1f dB, highest %.1f dB; allowed median +-%.0f dB\n#\n",
-                      median, sorted.front(), sorted.back(), kWindowDb);
-        out << line;
-        std::snprintf(line, sizeof line, "# %3s  %-10s  %-23s  %8s  %6s  %s\n", "no", "category", "name", "loudness",
-                      "peak", "from median");
-        out << line;
-        for (size_t k = 0; k < programs.size(); ++k) {
-            const Measurement& m = measured[k];
-            std::snprintf(line, sizeof line, "  %3zu  %-10s  %-23s  %8.1f  %6.1f  %+5.1f\n", k + 1,
-                          factorybank::categoryName(programs[k].category), programs[k].name.c_str(), m.loudnessDb,
-                          20.0 * std::log10(std::max(m.peak, 1e-20)), m.loudnessDb - median);
-            out << line;
-        }
+        std::ofstream(path, std::ios::binary) << list;
+        return;
     }
+    const std::string difference = firstDifference(readFile(path), list);
+    EXPECT_TRUE(difference.empty()) << "resources/factory-bank/loudness.txt does not list what was measured (first "
+                                       "difference at "
+                                    << difference
+                                    << ").\nRun this test with VARNOXEL_WRITE_LOUDNESS=1 to rewrite the file, and "
+                                       "commit it with the change of sound.";
 }
 
 }  // namespace

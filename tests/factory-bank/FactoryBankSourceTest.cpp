@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "FactoryBankSource.h"
 #include "common/ProcFunctions.h"
+#include "common/WaveSet.h"
+#include "editor/EditorControls.h"
 
 namespace vnx::factorybank {
 namespace {
@@ -39,8 +42,8 @@ TEST(FactoryBankSource, ProgramsStartFromTheBaseWhichStartsFromInit) {
     EXPECT_EQ(program.category, Category::bass);
     EXPECT_EQ(program.line, 6);
     ParameterValues expected = base;
-    expected[0] = 0.8f;    // saw
-    expected[46] = 0.6f;   // by index, over the base's 0.7
+    expected[0] = 2.0f / 3.0f;  // saw
+    expected[46] = 0.6f;        // by index, over the base's 0.7
     expected[5] = 0.25f;
     expected[63] = 0.95f;
     EXPECT_EQ(program.values, expected);
@@ -58,15 +61,22 @@ TEST(FactoryBankSource, FreeSlotsAfterTheDesignedProgramsHoldInit) {
     }
 }
 
-TEST(FactoryBankSource, WaveNamesSelectTheirWaveSet) {
+// A shape word stores what a click on the editor's button for that wave stores, and the engine
+// plays (and the selector shows) that wave for it.
+TEST(FactoryBankSource, WaveNamesSetWhatTheEditorsWaveButtonsSet) {
+    WaveformSwitch buttons(CRect(0, 0, 64, 32), nullptr, 0, nullptr);
     const struct {
         const char* name;
-        int waveSet;  // trunc(shape · 3.1)
+        int frame;  // the button, left to right, and the wave set it stands for
     } cases[] = {{"sine", 0}, {"pulse", 1}, {"saw", 2}, {"square", 3}};
     for (const auto& c : cases) {
         float value = -1.0f;
         ASSERT_TRUE(waveShapeValue(c.name, value)) << c.name;
-        EXPECT_EQ(static_cast<int>(std::trunc(value * 3.1f)), c.waveSet) << c.name;
+        EXPECT_EQ(value, buttons.valueOfPosition(c.frame)) << c.name;
+        EXPECT_EQ(value, buttons.valueOfPosition(buttons.positionAt(16 * c.frame + 8))) << c.name << ", clicked";
+        EXPECT_EQ(waveSetOf(value), c.frame) << c.name;
+        buttons.setValue(value);
+        EXPECT_EQ(buttons.getFrameIndex(), c.frame) << c.name;
     }
     float value = 0.0f;
     EXPECT_FALSE(waveShapeValue("triangle", value));
@@ -132,6 +142,7 @@ TEST(FactoryBankSource, FaultsStopTheReadWithTheirLine) {
         {"[base]\n  proc function=PitchMod Hi\n[P] pad\n  flang mix=0.3\n  proc function=Flanging\n", 3,
          "flanger stays off"},
         {"[base]\n[P] pad\n", 2, "flanger stays off"},  // as Init has it
+        {p + "  filt cutoff=0.6\n[Q] pad\n  filt cutoff=0.6\n", 5, "\"Q\" is the same sound as \"P\" on line 3"},
     };
     for (const auto& c : cases) {
         const ParseResult result = parseFactoryBank(c.source);
@@ -145,7 +156,9 @@ TEST(FactoryBankSource, FaultsStopTheReadWithTheirLine) {
 TEST(FactoryBankSource, TheBankHoldsAtMost256Programs) {
     std::string source = "[base]\n  flang mix=0\n";
     for (int k = 1; k <= kNumPrograms; ++k) {
-        source += "[Program " + std::to_string(k) + "] pad\n";
+        char cutoff[32];
+        std::snprintf(cutoff, sizeof cutoff, "  filt cutoff=0.%03d\n", k);  // no two alike
+        source += "[Program " + std::to_string(k) + "] pad\n" + cutoff;
     }
     const ParseResult full = parseFactoryBank(source);
     ASSERT_TRUE(full.ok()) << full.error;
@@ -153,7 +166,7 @@ TEST(FactoryBankSource, TheBankHoldsAtMost256Programs) {
 
     const ParseResult over = parseFactoryBank(source + "[One Too Many] pad\n");
     ASSERT_FALSE(over.ok());
-    EXPECT_NE(over.error.find("line 259: more than 256 programs"), std::string::npos) << over.error;
+    EXPECT_NE(over.error.find("line 515: more than 256 programs"), std::string::npos) << over.error;
 }
 
 }  // namespace

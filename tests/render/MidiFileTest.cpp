@@ -190,12 +190,12 @@ TEST(MidiFileRefuses, MalformedFilesWithAClearReason) {
 }
 
 // The committed demo must stay playable: keys 35 and below are the synth's control zone.
-TEST(MidiFileDemo, IsAFourTrackSongOfAboutThirtySecondsAboveTheControlZone) {
+TEST(MidiFileDemo, IsATenTrackSongOfAboutHalfAMinuteAboveTheControlZone) {
     MidiFile demo = readMidiFile(std::filesystem::path(VARNOXEL_SOURCE_DIR) / "examples" / "demo.mid");
     EXPECT_EQ(demo.format, 1);
-    EXPECT_EQ(demo.trackCount, 4);
+    EXPECT_EQ(demo.trackCount, 10);
     ASSERT_FALSE(demo.events.empty());
-    EXPECT_NEAR(demo.events.back().seconds, 30.0, 2.0);
+    EXPECT_NEAR(demo.events.back().seconds, 35.0, 5.0);
     bool pedal = false;
     for (const MidiEvent& event : demo.events) {
         const uint8_t kind = event.data[0] & 0xF0;
@@ -204,7 +204,7 @@ TEST(MidiFileDemo, IsAFourTrackSongOfAboutThirtySecondsAboveTheControlZone) {
         }
         pedal = pedal || (kind == 0xB0 && event.data[1] == 64);
     }
-    EXPECT_TRUE(pedal) << "the chords use the sustain pedal";
+    EXPECT_TRUE(pedal) << "the closing chord rings on with the sustain pedal";
 }
 
 }  // namespace

@@ -6,14 +6,17 @@
 #include <optional>
 
 #include "common/ProcFunctions.h"
+#include "common/WaveSet.h"
 
 namespace vnx::factorybank {
 
 namespace {
 
 // In the order of the Category enumeration.
-constexpr std::array<const char*, 10> kCategoryNames = {"bass",  "lead",    "pad",   "pluck", "keys",
-                                                        "brass", "strings", "vocal", "fx",    "percussion"};
+constexpr std::array<const char*, 15> kCategoryNames = {
+    "bass", "lead", "pad", "pluck", "keys", "brass", "strings", "vocal", "fx", "percussion",
+    "organ", "bell", "arp", "drone", "texture"};
+static_assert(kCategoryNames.size() == static_cast<size_t>(Category::texture) + 1, "one word per category");
 
 constexpr int kShapeParameters[] = {param::oscillatorShape(0), param::oscillatorShape(1), param::oscillatorShape(2)};
 constexpr int kCoarseParameters[] = {param::oscillatorShape(0) + 1, param::oscillatorShape(1) + 1,
@@ -312,6 +315,13 @@ private:
                 fail("flang mix is set but the flanger stays off below proc function value 0.04 (" +
                      procFunctionName(procFunctionFor(function)) + ")");
             }
+            for (size_t k = 0; k + 1 < bank_.programs.size() && error_.empty(); ++k) {
+                if (bank_.programs[k].values == values) {
+                    line_ = blockLine_;
+                    fail("program " + quoted(bank_.programs.back().name) + " is the same sound as " +
+                         quoted(bank_.programs[k].name) + " on line " + std::to_string(bank_.programs[k].line));
+                }
+            }
         }
         block_ = Block::none;
     }
@@ -333,12 +343,12 @@ const char* categoryName(Category category) {
 }
 
 bool waveShapeValue(std::string_view name, float& value) {
-    // Wave set trunc(shape * 3.1): the values sit well inside each set's range.
-    constexpr std::pair<std::string_view, float> kShapes[] = {
-        {"sine", 0.0f}, {"pulse", 0.5f}, {"saw", 0.8f}, {"square", 1.0f}};
-    for (const auto& [word, shape] : kShapes) {
-        if (name == word) {
-            value = shape;
+    // The editor's waveform buttons, left to right; a button of a switch with n positions sets
+    // position / (n - 1), so a factory shape is exactly what a click on that button stores.
+    constexpr std::string_view kButtons[kWaveSets] = {"sine", "pulse", "saw", "square"};
+    for (int position = 0; position < kWaveSets; ++position) {
+        if (name == kButtons[position]) {
+            value = waveSetSelectorValue(position);
             return true;
         }
     }

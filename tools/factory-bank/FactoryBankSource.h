@@ -16,8 +16,10 @@
 namespace vnx::factorybank {
 
 // The musical families a designed program belongs to; the test plays each with a phrase that
-// suits it.
-enum class Category { bass, lead, pad, pluck, keys, brass, strings, vocal, fx, percussion };
+// suits it. bell covers bells and mallets, arp sounds made for sequences and arpeggios.
+enum class Category {
+    bass, lead, pad, pluck, keys, brass, strings, vocal, fx, percussion, organ, bell, arp, drone, texture
+};
 
 // The category word used in the source and in the loudness list ("bass", "fx", ...).
 const char* categoryName(Category category);
@@ -46,8 +48,8 @@ struct ParseResult {
 // Reads a whole source text. Never throws for bad input: the first fault ends the read.
 ParseResult parseFactoryBank(std::string_view text);
 
-// The value a wave-set name stands for in a shape setting ("sine", "pulse", "saw", "square").
-// Returns false for any other word.
+// The value a wave name stands for in a shape setting ("sine", "pulse", "saw", "square"): the
+// value the editor's button for that wave sets. Returns false for any other word.
 bool waveShapeValue(std::string_view name, float& value);
 
 // The value that selects proc function number 1..34 (the middle of its range, three decimals).
