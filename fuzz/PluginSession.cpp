@@ -240,7 +240,7 @@ void PluginSession::playBlock(ByteReader& in) {
     trace("block %d%s%s", frames, accumulating ? " process" : " processReplacing", nullInputs ? " null inputs" : "");
     // The events stay valid until the block is done, as hosts keep them.
     const auto events = deliverEvents();
-    peakGain_ = std::max(peakGain_, plugin_->engineInput(param::volume));
+    peakGain_ = std::max(peakGain_, plugin_->store().engineInput(param::volume));
 
     // Exactly the block's size, so that a write past it is seen; the plug-in has no inputs,
     // but hosts hand it buffers anyway.
