@@ -211,6 +211,7 @@ void SynthEditor::chooseScale() {
 
 bool SynthEditor::getRect(ERect** out) {
     if (!frame) {
+        scaleChosen_ = false;  // while closed the size follows the setting and the screen
         chooseScale();
     }
     return AEffGUIEditor::getRect(out);

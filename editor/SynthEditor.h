@@ -16,8 +16,8 @@
 // idle() polls: the panel stays responsive while it is open.
 //
 // The panel is drawn at a scale of 1, 1.5 or 2: the setting "EditorScale" of the settings file
-// (1, 1.5 or 2), else what the screen's resolution asks for. It is chosen when the host first
-// asks for the size or opens the window, and kept until the window closes.
+// (1, 1.5 or 2), else what the screen's resolution asks for. It is chosen whenever the host asks
+// for the size while the window is closed, and when it opens; an open window keeps its scale.
 //
 // While a knob or the slider is dragged or turned with the wheel, a tip near it shows the
 // parameter and its value in its units; it goes a moment after the gesture ends.
