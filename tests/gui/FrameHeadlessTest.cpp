@@ -280,6 +280,35 @@ TEST(CFrameHeadlessTest, AValueTipShowsOverTheViewsNearItsAnchorAndLeavesNoTrace
     }
 }
 
+TEST(CFrameHeadlessTest, WhileEditingClicksPlaceTheCaretAndDragsSelect) {
+    registerBoxFont();
+    CFrame frame(CRect(0, 0, 200, 40), nullptr, nullptr);
+    auto* field = new CTextEdit(CRect(10, 10, 110, 22), nullptr, 72, "abcdef");
+    frame.addView(field);
+    auto press = [&](int x, long modifiers = 0) {
+        frame.mouseDown(nullptr, CPoint(x, 15), kLButton | modifiers);
+        frame.mouseUp(nullptr, CPoint(x, 15), kLButton | modifiers);
+    };
+    press(50);
+    ASSERT_TRUE(field->isEditing());
+    EXPECT_EQ(field->getSelectedText(), "abcdef");
+    // The text starts at 10 + the inset; boundaries every 6 pixels: 12, 18, 24, ...
+    press(25);
+    EXPECT_EQ(field->getCaret(), 2);
+    EXPECT_EQ(field->getSelectedText(), "");
+    press(37, kShift);
+    EXPECT_EQ(field->getCaret(), 4);
+    EXPECT_EQ(field->getSelectedText(), "cd");
+    frame.mouseDown(nullptr, CPoint(13, 15), kLButton);
+    frame.mouseMoved(nullptr, CPoint(31, 15), kLButton);
+    frame.mouseUp(nullptr, CPoint(31, 15), kLButton);
+    EXPECT_EQ(field->getSelectedText(), "abc");
+    frame.onKeyDown('X', 0, 0);
+    EXPECT_EQ(field->getEditText(), "Xdef");
+    press(500);  // outside the field: confirms
+    EXPECT_EQ(field->getText(), "Xdef");
+}
+
 // An editor whose open builds a window-less frame, to exercise the kit's editor side without X.
 struct HeadlessEditor : AEffGUIEditor {
     CTextEdit* field = nullptr;
