@@ -19,12 +19,6 @@
 #include "gui/Bitmap.h"
 #include "tests/editor/EditorFixture.h"
 
-// Under LeakSanitizer: fontconfig, which cairo loads to draw the displays' text, keeps its
-// configuration until the process ends. Not ours to free; every other leak still counts.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 namespace vnx::test {
 namespace {
 
