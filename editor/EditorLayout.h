@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "gui/Vstgui.h"
 #include "params/ParameterTable.h"
@@ -245,6 +246,25 @@ constexpr bool coversNoControl(const CRect& rect) {
     return true;
 }
 static_assert(coversNoControl(kNoticeRect), "the notice must leave every control visible");
+
+// The parameters a display's text depends on, one bit per index: the one it shows, the sync
+// switch that chooses its converter, and what the converter reads besides its value (the
+// oscillator count counts the oscillators whose level is above 0).
+constexpr uint64_t displayInputs(const ControlLayout& layout) {
+    uint64_t inputs = 0;
+    if (layout.shows >= 0 && layout.shows < kNumParameters) {
+        inputs |= uint64_t{1} << layout.shows;
+    }
+    if (layout.syncedBy >= 0) {
+        inputs |= uint64_t{1} << layout.syncedBy;
+    }
+    if (layout.text == DisplayText::OscCount) {
+        for (int k = 0; k < 3; ++k) {
+            inputs |= uint64_t{1} << param::oscillatorLevel(k);
+        }
+    }
+    return inputs;
+}
 
 // The position in kControlBitmaps of the instance a control uses, or -1.
 constexpr int bitmapSlot(int id, int copy) {

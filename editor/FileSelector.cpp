@@ -2,15 +2,16 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
+#include <thread>
 
 #include "platform/InstallPath.h"
 #include "platform/Paths.h"
@@ -24,7 +25,27 @@ namespace {
 
 using SelectorFunction = void (*)();
 
-// The executable named program in the search path, or empty.
+constexpr size_t kOutputLimit = 64 * 1024;
+
+std::string titleOf(const FileRequest& r) {
+    return r.open ? (r.patch ? "Load Patch" : "Load Bank") : (r.patch ? "Save Patch" : "Save Bank");
+}
+
+// Where the dialog starts: the folder (with a trailing separator, so that it is taken as a
+// folder), with the proposed name in it for a save.
+std::string startPath(const FileRequest& r) {
+    std::string start = r.folder;
+    if (!start.empty() && start.back() != '/') {
+        start += '/';
+    }
+    if (!r.open && !r.proposedName.empty()) {
+        start += r.proposedName;
+    }
+    return start;
+}
+
+}  // namespace
+
 std::string findProgram(const char* program) {
     const char* searchPath = std::getenv("PATH");
     if (!searchPath || !*searchPath) {
@@ -48,9 +69,106 @@ std::string findProgram(const char* program) {
     }
 }
 
-// Runs argv[0] (a full path) with the arguments, standard input from /dev/null, and collects
-// its standard output. True when it ran and exited with status 0.
-bool runForOutput(const std::vector<std::string>& arguments, std::string& output) {
+const char* selectorExportName(bool open, bool patch) {
+    if (open) {
+        return patch ? "qrtOpenPatchSelector" : "qrtOpenBankSelector";
+    }
+    return patch ? "qrtSavePatchSelector" : "qrtSaveBankSelector";
+}
+
+LibraryChoice chooseWithLibrary(bool open, bool patch, char* path) {
+    char folder[kSelectedPathSize] = {};
+    if (!readInstallPath(folder)) {
+        folder[0] = '\0';
+    }
+    const std::string library = joinPath(folder, "fs.so");
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        return LibraryChoice::noLibrary;
+    }
+    auto selector = reinterpret_cast<SelectorFunction>(dlsym(handle, selectorExportName(open, patch)));
+    if (!selector) {
+        dlclose(handle);
+        return LibraryChoice::none;
+    }
+    selector();  // the library stays loaded after a call
+    if (!readRegistryValue("LatestPath", path, kSelectedPathSize)) {
+        path[0] = '\0';
+    }
+    return path[0] != '\0' ? LibraryChoice::chosen : LibraryChoice::none;
+}
+
+const char* fileExtension(bool patch) { return patch ? ".vxp" : ".vxb"; }
+
+std::string withDefaultExtension(const std::string& path, bool patch) {
+    const size_t slash = path.find_last_of('/');
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (name.empty() || (dot != std::string::npos && dot > 0 && dot + 1 < name.size())) {
+        return path;
+    }
+    return path + fileExtension(patch);
+}
+
+std::string fileNameOf(const std::string& programName) {
+    std::string name;
+    for (char c : programName) {
+        const auto u = static_cast<unsigned char>(c);
+        name += (u < 32 || c == '/' || c == '\\' || u == 127) ? '-' : c;
+    }
+    while (!name.empty() && name.back() == ' ') {
+        name.pop_back();
+    }
+    if (name.empty() || name == "." || name == "..") {
+        name = "patch";
+    }
+    return name;
+}
+
+std::vector<std::string> DesktopFileDialog::arguments(const std::string& program, const FileRequest& r) {
+    const bool zenity = program.size() >= 6 && program.compare(program.size() - 6, 6, "zenity") == 0;
+    const std::string title = titleOf(r);
+    const std::string start = startPath(r);
+    const std::string parent = r.parent ? std::to_string(r.parent) : "";
+    std::vector<std::string> arguments{program};
+    if (zenity) {
+        arguments.insert(arguments.end(), {"--file-selection", "--title=" + title, "--modal"});
+        if (!parent.empty()) {
+            arguments.push_back("--attach=" + parent);
+        }
+        if (!start.empty()) {
+            arguments.push_back("--filename=" + start);
+        }
+        if (!r.open) {
+            arguments.insert(arguments.end(), {"--save", "--confirm-overwrite"});
+        }
+        arguments.push_back(r.patch ? "--file-filter=Varnoxel patches (*.vxp *.vxb) | *.vxp *.vxb"
+                                    : "--file-filter=Varnoxel banks (*.vxb) | *.vxb");
+        arguments.emplace_back("--file-filter=All files | *");
+        return arguments;
+    }
+    arguments.insert(arguments.end(), {"--title", title});
+    if (!parent.empty()) {
+        arguments.insert(arguments.end(), {"--attach", parent});
+    }
+    arguments.push_back(r.open ? "--getopenfilename" : "--getsavefilename");
+    arguments.push_back(start.empty() ? "." : start);
+    arguments.push_back(r.patch ? "Varnoxel patches (*.vxp *.vxb)" : "Varnoxel banks (*.vxb)");
+    return arguments;
+}
+
+bool DesktopFileDialog::start(const FileRequest& request) {
+    end();
+    request_ = request;
+    path_.clear();
+    printed_.clear();
+    std::string program = findProgram("zenity");
+    if (program.empty()) {
+        program = findProgram("kdialog");
+    }
+    if (program.empty()) {
+        return false;
+    }
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         return false;
@@ -59,9 +177,12 @@ bool runForOutput(const std::vector<std::string>& arguments, std::string& output
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    // Its warnings are no business of the host's log.
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const std::vector<std::string> args = arguments(program, request);
     std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const std::string& a : arguments) {
+    argv.reserve(args.size() + 1);
+    for (const std::string& a : args) {
         argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);
@@ -73,96 +194,98 @@ bool runForOutput(const std::vector<std::string>& arguments, std::string& output
         close(fds[0]);
         return false;
     }
+    fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    child_ = child;
+    output_ = fds[0];
+    return true;
+}
+
+bool DesktopFileDialog::poll() {
+    if (child_ <= 0) {
+        return true;
+    }
     char chunk[512];
+    bool closed = false;
     for (;;) {
-        const ssize_t got = read(fds[0], chunk, sizeof chunk);
+        const ssize_t got = read(output_, chunk, sizeof chunk);
         if (got > 0) {
-            if (output.size() < 64 * 1024) {
-                output.append(chunk, static_cast<size_t>(got));
+            if (printed_.size() < kOutputLimit) {
+                printed_.append(chunk, static_cast<size_t>(got));
             }
             continue;
         }
         if (got < 0 && errno == EINTR) {
             continue;
         }
+        closed = got == 0;
         break;
     }
-    close(fds[0]);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno == ECHILD) {
-            return true;  // a host that ignores SIGCHLD reaped it: the output decides
-        }
-        if (errno != EINTR) {
+    const pid_t reaped = waitpid(child_, &status, WNOHANG);
+    if (reaped == 0) {
+        return false;  // still open
+    }
+    if (reaped < 0 && errno == ECHILD) {
+        // A host that ignores SIGCHLD reaped it: the end of its output decides.
+        if (!closed) {
             return false;
         }
+        finish(true);
+        return true;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (reaped < 0) {
+        return false;  // EINTR: the next idle asks again
+    }
+    // It has ended: what it wrote before is all in the pipe.
+    for (ssize_t got; (got = read(output_, chunk, sizeof chunk)) > 0;) {
+        if (printed_.size() < kOutputLimit) {
+            printed_.append(chunk, static_cast<size_t>(got));
+        }
+    }
+    finish(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return true;
 }
 
-// The desktop's dialog; an empty string for a cancel, a failure or no dialog program.
-std::string askDesktop(bool open, bool patch) {
-    const char* title = open ? (patch ? "Load Patch" : "Load Bank") : (patch ? "Save Patch" : "Save Bank");
-    std::vector<std::string> arguments;
-    if (std::string zenity = findProgram("zenity"); !zenity.empty()) {
-        arguments = {zenity, "--file-selection", std::string("--title=") + title};
-        if (!open) {
-            arguments.emplace_back("--save");
-            arguments.emplace_back("--confirm-overwrite");
-        }
-        arguments.emplace_back("--file-filter=Varnoxel files (*.vxb) | *.vxb");
-        arguments.emplace_back("--file-filter=All files | *");
-    } else if (std::string kdialog = findProgram("kdialog"); !kdialog.empty()) {
-        arguments = {kdialog, "--title", title, open ? "--getopenfilename" : "--getsavefilename", ".",
-                     "Varnoxel files (*.vxb)"};
-    } else {
-        return {};
-    }
-    std::string output;
-    if (!runForOutput(arguments, output)) {
-        return {};
-    }
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) {
-        output.pop_back();
+void DesktopFileDialog::finish(bool succeeded) {
+    close(output_);
+    output_ = -1;
+    child_ = -1;
+    std::string chosen = succeeded ? printed_ : std::string();
+    while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) {
+        chosen.pop_back();
     }
     // One path only: several lines, or one too long for the buffer, are no choice.
-    if (output.find('\n') != std::string::npos || output.size() >= kSelectedPathSize) {
-        return {};
+    if (chosen.find('\n') != std::string::npos || chosen.empty()) {
+        chosen.clear();
+    } else {
+        chosen = withDefaultExtension(chosen, request_.patch);
     }
-    return output;
+    path_ = chosen.size() < kSelectedPathSize ? chosen : std::string();
 }
 
-}  // namespace
-
-const char* selectorExportName(bool open, bool patch) {
-    if (open) {
-        return patch ? "qrtOpenPatchSelector" : "qrtOpenBankSelector";
+void DesktopFileDialog::end() {
+    if (child_ <= 0) {
+        return;
     }
-    return patch ? "qrtSavePatchSelector" : "qrtSaveBankSelector";
-}
-
-bool selectFile(bool open, bool patch, char* path) {
-    char folder[kSelectedPathSize] = {};
-    if (!readInstallPath(folder)) {
-        folder[0] = '\0';
-    }
-    const std::string library = joinPath(folder, "fs.so");
-
-    if (void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        auto selector = reinterpret_cast<SelectorFunction>(dlsym(handle, selectorExportName(open, patch)));
-        if (!selector) {
-            dlclose(handle);
-            return false;
+    kill(child_, SIGTERM);
+    // A dialog ends at once on SIGTERM; one that does not is killed after a second.
+    for (int i = 0; i < 100; ++i) {
+        const pid_t reaped = waitpid(child_, nullptr, WNOHANG);
+        if (reaped != 0 && !(reaped < 0 && errno == EINTR)) {
+            break;
         }
-        selector();  // the library stays loaded after a call
-        if (!readRegistryValue("LatestPath", path, kSelectedPathSize)) {
-            path[0] = '\0';
+        if (i == 99) {
+            kill(child_, SIGKILL);
+            waitpid(child_, nullptr, 0);
+            break;
         }
-        return path[0] != '\0';
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-
-    copyText(path, kSelectedPathSize, askDesktop(open, patch));
-    return path[0] != '\0';
+    close(output_);
+    output_ = -1;
+    child_ = -1;
 }
+
+DesktopFileDialog::~DesktopFileDialog() { end(); }
 
 }  // namespace vnx

@@ -5,14 +5,21 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "editor/EditorControls.h"
 #include "editor/FileSelector.h"
 #include "editor/ValueConverters.h"
+#include "gui/Font.h"
+#include "gui/PlatformWindow.h"
+#include "params/ParameterUnits.h"
 #include "params/Program.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
 #include "plugin/PluginApi.h"
-#include "vst/AudioEffect.h"
 #include "resources/BitmapResources.h"
+#include "resources/FontResources.h"
+#include "vst/AudioEffect.h"
 
 namespace vnx {
 
@@ -24,20 +31,63 @@ constexpr CColor kNoticeTextColor(255, 236, 208);
 constexpr CColor kNoticeBackColor(120, 28, 24);
 constexpr CColor kNoticeFrameColor(232, 120, 64);
 
-// Makes the compiled-in artwork known to the kit, once per process; no X server involved.
+// The kit's decoder of the compiled-in artwork: runs when an editor first draws a bitmap.
+bool decodeArtwork(long id, int scalePercent, int& width, int& height, std::vector<unsigned char>& rgba) {
+    const BitmapImage* image = findBitmapImage(static_cast<int>(id), scalePercent);
+    std::vector<unsigned char> rgb;
+    if (!image || !decodeBitmapImage(*image, rgb)) {
+        return false;
+    }
+    width = image->width;
+    height = image->height;
+    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (size_t i = 0, j = 0; i < rgb.size(); i += 3, j += 4) {
+        rgba[j] = rgb[i];
+        rgba[j + 1] = rgb[i + 1];
+        rgba[j + 2] = rgb[i + 2];
+        rgba[j + 3] = 255;
+    }
+    return true;
+}
+
+// Makes the compiled-in artwork and glyphs known to the kit, once per process: sizes and
+// decoders only, nothing is decoded here; no X server involved.
 void registerArtwork() {
     static std::once_flag once;
     std::call_once(once, [] {
         auto add = [](int id) {
             if (const BitmapResource* r = findBitmapResource(id)) {
-                registerBitmapResource(id, r->width, r->height, r->rgb);
+                registerBitmapResource(id, r->width, r->height, r->frames, decodeArtwork);
             }
         };
         add(kBackgroundBitmap);
         for (int id : kControlBitmaps) {
             add(id);
         }
+        for (size_t i = 0; i < fontAtlasCount(); ++i) {
+            const FontAtlasResource& resource = fontAtlases()[i];
+            GlyphAtlas atlas;
+            atlas.pixelSize = resource.pixelSize;
+            atlas.scalePercent = resource.scalePercent;
+            atlas.ascent = resource.ascent;
+            atlas.descent = resource.descent;
+            for (int g = 0; g < GlyphAtlas::kGlyphs; ++g) {
+                const GlyphResource& from = resource.glyphs[g];
+                atlas.glyphs[g] = GlyphMetrics{from.advance, from.left, from.top, from.width, from.height, from.offset};
+            }
+            atlas.coverage = resource.coverage;
+            registerGlyphAtlas(atlas);
+        }
     });
+}
+
+// The first letter in capitals: "Filter cutoff".
+std::string sentence(const char* text) {
+    std::string out = text ? text : "";
+    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') {
+        out[0] = static_cast<char>(out[0] - 'a' + 'A');
+    }
+    return out;
 }
 
 CParamDisplay::StringConvertWithUser converterFor(DisplayText text) {
@@ -79,6 +129,20 @@ bool isSyncParameter(int index) {
 }
 
 }  // namespace
+
+int scaleSetting(const char* value) {
+    const std::string text = value ? value : "";
+    if (text == "1" || text == "1.0") {
+        return 100;
+    }
+    if (text == "1.5") {
+        return 150;
+    }
+    if (text == "2" || text == "2.0") {
+        return 200;
+    }
+    return 0;
+}
 
 float steppedProgramSelector(float s, bool next) {
     if (next) {
@@ -134,10 +198,30 @@ SynthEditor::~SynthEditor() {
     background_ = nullptr;
 }
 
+void SynthEditor::chooseScale() {
+    if (scaleChosen_) {
+        return;
+    }
+    char value[kRegistryValueSize] = {};
+    readRegistryValue("EditorScale", value, sizeof value);
+    const int chosen = scaleSetting(value);
+    scale = chosen ? chosen : platformDisplayScale();
+    scaleChosen_ = true;
+}
+
+bool SynthEditor::getRect(ERect** out) {
+    if (!frame) {
+        scaleChosen_ = false;  // while closed the size follows the setting and the screen
+        chooseScale();
+    }
+    return AEffGUIEditor::getRect(out);
+}
+
 bool SynthEditor::open(void* ptr) {
     if (!AEffGUIEditor::open(ptr)) {
         return false;
     }
+    chooseScale();
     build(ptr);
     if (!frame->isOpen()) {
         close();
@@ -146,8 +230,14 @@ bool SynthEditor::open(void* ptr) {
     return true;
 }
 
-void SynthEditor::openWithoutWindow() {
+void SynthEditor::openWithoutWindow(int scalePercent) {
     close();
+    if (scalePercent > 0) {
+        scale = scalePercent;
+        scaleChosen_ = true;
+    } else {
+        chooseScale();
+    }
     build(nullptr);
 }
 
@@ -161,7 +251,11 @@ void SynthEditor::build(void* parent) {
         }
     }
 
-    frame = new CFrame(CRect(0, 0, rect.right - rect.left, rect.bottom - rect.top), parent, this);
+    // Decoded now, at the first open in the process, so that the first drawing does not wait.
+    for (CBitmap* bitmap : bitmaps_) {
+        bitmap->prepare(scale);
+    }
+    frame = new CFrame(CRect(0, 0, rect.right - rect.left, rect.bottom - rect.top), parent, this, scale);
     frame->setBackground(background_);
 
     for (int row = 0; row < kControlCount; ++row) {
@@ -235,10 +329,12 @@ CControl* SynthEditor::makeControl(const ControlLayout& layout) {
 void SynthEditor::close() {
     tearDown();
     AEffGUIEditor::close();
+    scaleChosen_ = false;
 }
 
 void SynthEditor::tearDown() {
     dismissNotice();
+    dialog_.reset();  // a dialog still open ends with the panel
     pendingActions_.store(0);
     if (frame) {
         for (CControl* c : controls_) {
@@ -275,6 +371,7 @@ void SynthEditor::idle() {
             }
         }
     }
+    pollFileDialog();
     if (!frame) {
         return;
     }
@@ -318,25 +415,26 @@ void SynthEditor::refresh(uint64_t changed) {
     applyProgramName();
     bool syncChanged = false;
     for (int index = 0; index < kNumParameters; ++index) {
-        if (!(changed & (uint64_t{1} << index)) || hasNoControl(index)) {
-            continue;
-        }
-        syncChanged = syncChanged || isSyncParameter(index);
-        const float current = plugin_->parameterValue(index);
-        for (int row : boundRows_[static_cast<size_t>(index)]) {
-            if (row < 0) {
-                continue;
-            }
-            CControl* c = controls_[static_cast<size_t>(row)];
-            if (kControlLayout[static_cast<size_t>(row)].text == DisplayText::ProcFunction) {
-                c->setValue(0.0f);  // the function's name redraws even when the value is unchanged
-                c->setDirty(true);
-            }
-            c->setValue(current);
-        }
+        syncChanged = syncChanged || ((changed & (uint64_t{1} << index)) && isSyncParameter(index));
     }
     if (syncChanged) {
         applyDelayConverters();
+    }
+    for (int row = 0; row < kControlCount; ++row) {
+        const ControlLayout& layout = kControlLayout[static_cast<size_t>(row)];
+        CControl* c = controls_[static_cast<size_t>(row)];
+        if (layout.kind == ControlKind::Display) {
+            // Its text may change with any of its inputs, its own value staying the same.
+            if (changed & displayInputs(layout)) {
+                c->setValue(plugin_->parameterValue(layout.shows));
+                c->setDirty(true);
+            }
+            continue;
+        }
+        const int index = layout.tag;
+        if (index >= 0 && index < kNumParameters && (changed & (uint64_t{1} << index)) && !hasNoControl(index)) {
+            c->setValue(plugin_->parameterValue(index));
+        }
     }
     postUpdate();
 }
@@ -403,12 +501,55 @@ void SynthEditor::renameProgram() {
 
 void SynthEditor::fileAction(int index) {
     dismissNotice();
+    if (dialog_) {
+        return;  // one dialog at a time; it is still open
+    }
     const bool open = index == kActionPatchLoad || index == kActionBankLoad;
     const bool patch = index == kActionPatchLoad || index == kActionPatchSave;
     char path[kSelectedPathSize] = {};
-    if (!selectFile(open, patch, path) || path[0] == '\0') {
-        return;  // cancelled: no failure
+    switch (chooseWithLibrary(open, patch, path)) {
+    case LibraryChoice::chosen: fileOperation(index, path); return;
+    case LibraryChoice::none: return;  // cancelled: no failure
+    case LibraryChoice::noLibrary: break;
     }
+    FileRequest request;
+    request.open = open;
+    request.patch = patch;
+    request.folder = plugin_->lastFolder();
+    if (!open && patch) {
+        request.proposedName = fileNameOf(plugin_->programName(programIndex())) + fileExtension(true);
+    }
+    if (frame && frame->getPlatformWindow()) {
+        request.parent = frame->getPlatformWindow()->topLevelHandle();
+    }
+    dialog_ = std::make_unique<DesktopFileDialog>();
+    if (!dialog_->start(request)) {
+        dialog_.reset();
+        showNotice("The file buttons need zenity or kdialog (or fs.so in the installation folder)");
+        return;
+    }
+    dialogAction_ = index;
+}
+
+void SynthEditor::pollFileDialog() {
+    if (!dialog_ || !dialog_->poll()) {
+        return;
+    }
+    const std::string path = dialog_->path();
+    const int index = dialogAction_;
+    dialog_.reset();
+    if (!path.empty() && frame) {
+        fileOperation(index, path);
+    }
+}
+
+bool SynthEditor::fileDialogOpen() const { return dialog_ != nullptr; }
+
+void SynthEditor::fileOperation(int index, const std::string& chosen) {
+    const bool open = index == kActionPatchLoad || index == kActionBankLoad;
+    const bool patch = index == kActionPatchLoad || index == kActionPatchSave;
+    char path[kSelectedPathSize] = {};
+    copyText(path, sizeof path, chosen);
     bool done = false;
     switch (index) {
     case kActionPatchLoad: done = plugin_->loadPatch(path); break;
@@ -454,6 +595,35 @@ void SynthEditor::dismissNotice() {
 
 void SynthEditor::onUserInput() { dismissNotice(); }
 
+void SynthEditor::showTip(long tag) {
+    if (!frame || tag < 0 || tag >= kNumParameters) {
+        return;
+    }
+    for (int row = 0; row < kControlCount; ++row) {
+        const ControlLayout& layout = kControlLayout[static_cast<size_t>(row)];
+        if (layout.tag != tag || (layout.kind != ControlKind::Knob && layout.kind != ControlKind::Slider)) {
+            continue;
+        }
+        const float value = controls_[static_cast<size_t>(row)]->getValue();
+        // A synced delay time counts divisions of a beat, as its display does.
+        bool synced = false;
+        for (const ControlLayout& other : kControlLayout) {
+            synced = synced || (other.shows == tag && other.syncedBy >= 0 && plugin_->parameterValue(other.syncedBy) != 0.0f);
+        }
+        const std::string text = synced ? units::echoDivisionText(value) : parameterValueText(static_cast<int>(tag), value);
+        frame->showValueTip(layout.rect, sentence(parameterPurpose(static_cast<int>(tag))), text);
+        return;
+    }
+}
+
+void SynthEditor::beginEdit(VstInt32 index) { showTip(index); }
+
+void SynthEditor::endEdit(VstInt32 index) {
+    if (frame && index >= 0 && index < kNumParameters) {
+        frame->hideValueTip(kTipLinger);
+    }
+}
+
 void SynthEditor::valueChanged(CDrawContext* context, CControl* control) {
     const long tag = control->getTag();
     if (!isForwardedTag(tag)) {
@@ -461,6 +631,9 @@ void SynthEditor::valueChanged(CDrawContext* context, CControl* control) {
     }
     effect->setParameterAutomated(static_cast<VstInt32>(tag), control->getValue());
     control->update(context);
+    if (frame && frame->getValueTip()) {
+        showTip(tag);
+    }
 }
 
 }  // namespace vnx

@@ -11,12 +11,23 @@
 // by the next idle(), so that no file dialog or file operation ever runs on the audio thread.
 //
 // A file button whose operation fails puts a notice with the reason over the panel's header
-// (kNoticeRect), which stays until the next click, wheel turn, key or file operation.
+// (kNoticeRect), which stays until the next click, wheel turn, key or file operation. Without
+// the selector library the file buttons open the desktop's dialog in a child process, which
+// idle() polls: the panel stays responsive while it is open.
+//
+// The panel is drawn at a scale of 1, 1.5 or 2: the setting "EditorScale" of the settings file
+// (1, 1.5 or 2), else what the screen's resolution asks for. It is chosen whenever the host asks
+// for the size while the window is closed, and when it opens; an open window keeps its scale.
+//
+// While a knob or the slider is dragged or turned with the wheel, a tip near it shows the
+// parameter and its value in its units; it goes a moment after the gesture ends.
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -26,6 +37,11 @@
 namespace vnx {
 
 class PluginApi;
+class DesktopFileDialog;
+
+// The editor's scale from the settings value "EditorScale": 100, 150 or 200 for "1", "1.5" or
+// "2"; 0 when the value is missing or another one.
+int scaleSetting(const char* value);
 
 // Patch stepping: the selector after the previous (next = false) or next arrow, from the
 // selector s (program index / 256). Only exact multiples of 1/256 step; the ends stay put and
@@ -42,6 +58,8 @@ public:
     SynthEditor(AudioEffect* effect, PluginApi* plugin);
     ~SynthEditor() override;
 
+    // The panel's size at its scale (chosen now while the window is closed).
+    bool getRect(ERect** rect) override;
     // Answers false when no display can be opened or the window cannot be made.
     bool open(void* ptr) override;
     void close() override;
@@ -57,10 +75,18 @@ public:
     void valueChanged(CDrawContext* context, CControl* control) override;
     // Any click, wheel turn or key takes the notice of a failed file operation away.
     void onUserInput() override;
+    // A control's gesture: the value tip of a knob or the slider shows from its start and goes
+    // kTipLinger after its end.
+    void beginEdit(VstInt32 index) override;
+    void endEdit(VstInt32 index) override;
+    static constexpr std::chrono::milliseconds kTipLinger{800};
 
     // Builds the complete panel on a frame without a window, drawn into its back buffer only
-    // (pictures, tests). close() takes it down like a real window.
-    void openWithoutWindow();
+    // (pictures, tests), at scalePercent (0: the scale chosen as for a window). close() takes it
+    // down like a real window.
+    void openWithoutWindow(int scalePercent = 0);
+    // Whether a desktop file dialog is open.
+    bool fileDialogOpen() const;
 
     bool hasFrame() const { return frame != nullptr; }
     // A control by its row in kControlLayout (0 based), or null while closed.
@@ -73,6 +99,9 @@ public:
 
 private:
     void build(void* parent);
+    void chooseScale();
+    // The tip of the control with this tag (a knob or the slider), showing its value now.
+    void showTip(long tag);
     // Destroys controls and frame and releases the control bitmaps; the background stays.
     void tearDown();
     CControl* makeControl(const ControlLayout& layout);
@@ -88,6 +117,8 @@ private:
     void stepPatch(bool next);
     void renameProgram();
     void fileAction(int index);
+    void fileOperation(int index, const std::string& path);
+    void pollFileDialog();
     // GUI thread, while the panel is up.
     void showNotice(const std::string& text);
     void dismissNotice();
@@ -97,6 +128,9 @@ private:
     std::array<CBitmap*, kControlBitmaps.size()> bitmaps_{};
     std::array<CControl*, kControlLayout.size()> controls_{};
     CTextLabel* notice_ = nullptr;  // on the frame while it shows; GUI thread only
+    std::unique_ptr<DesktopFileDialog> dialog_;  // the desktop's dialog while it is open
+    int dialogAction_ = 0;                         // the file button that opened it
+    bool scaleChosen_ = false;                     // since the window last closed
     // Rows bound to each parameter index (a control and possibly its display), -1 for none.
     std::array<std::array<int, 2>, kNumParameters> boundRows_{};
 

@@ -1,85 +1,185 @@
 #include "gui/Bitmap.h"
 
-#include <cairo.h>
-
-#include <cstdint>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "gui/DrawContext.h"
 
 namespace {
 
-struct BitmapResource {
-    int width;
-    int height;
-    const unsigned char* rgb;
+struct Resource {
+    int width = 0;
+    int height = 0;
+    int frames = 1;
+    BitmapDecoder decoder = nullptr;
+    const unsigned char* rgb = nullptr;  // plain scale-1 pixels, when there is no decoder
 };
 
-std::mutex& resourceLock() {
-    static std::mutex lock;
-    return lock;
+// Registered resources, and the pixels decoded from them: weak, so that the pixels live exactly
+// as long as some bitmap holds them and are decoded again after the last one is gone.
+struct Registry {
+    std::mutex lock;
+    std::map<long, Resource> resources;
+    std::map<std::pair<long, int>, std::weak_ptr<const BitmapPixels>> decoded;
+};
+
+Registry& registry() {
+    static Registry instance;
+    return instance;
 }
 
-std::map<long, BitmapResource>& resources() {
-    static std::map<long, BitmapResource> table;
-    return table;
+std::shared_ptr<BitmapPixels> pixelsFromRgba(int width, int height, int logicalFrameHeight, int frames, int scale,
+                                             const unsigned char* rgba, int bytesPerPixel) {
+    auto pixels = std::make_shared<BitmapPixels>();
+    pixels->scalePercent = scale;
+    pixels->width = width;
+    pixels->height = height;
+    pixels->frameHeight = frames > 0 ? height / frames : height;
+    pixels->logicalFrameHeight = logicalFrameHeight;
+    pixels->argb.resize(static_cast<std::size_t>(width) * height);
+    bool alpha = false;
+    for (std::size_t i = 0; i < pixels->argb.size(); ++i) {
+        const unsigned char* p = rgba + i * static_cast<std::size_t>(bytesPerPixel);
+        const std::uint32_t a = bytesPerPixel == 4 ? p[3] : 255u;
+        alpha = alpha || a != 255u;
+        pixels->argb[i] = a << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+    }
+    pixels->alpha = alpha;
+    return pixels;
+}
+
+// Decodes resource id at scale, or answers what another thread or bitmap decoded already.
+// Holds the lock while decoding: two editors opening at once decode each image once.
+std::shared_ptr<const BitmapPixels> decodedPixels(long id, int scale) {
+    Registry& r = registry();
+    std::lock_guard guard(r.lock);
+    const auto key = std::make_pair(id, scale);
+    if (auto it = r.decoded.find(key); it != r.decoded.end()) {
+        if (auto alive = it->second.lock()) {
+            return alive;
+        }
+    }
+    const auto found = r.resources.find(id);
+    if (found == r.resources.end()) {
+        return nullptr;
+    }
+    const Resource& resource = found->second;
+    const int frames = resource.frames > 0 ? resource.frames : 1;
+    std::shared_ptr<BitmapPixels> pixels;
+    if (resource.decoder) {
+        int width = 0;
+        int height = 0;
+        std::vector<unsigned char> rgba;
+        if (!resource.decoder(id, scale, width, height, rgba) || width <= 0 || height <= 0 ||
+            rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+            return nullptr;
+        }
+        pixels = pixelsFromRgba(width, height, resource.height / frames, frames, scale, rgba.data(), 4);
+    } else if (resource.rgb && scale == kScaleOne) {
+        pixels = pixelsFromRgba(resource.width, resource.height, resource.height / frames, frames, scale,
+                                resource.rgb, 3);
+    } else {
+        return nullptr;
+    }
+    r.decoded[key] = pixels;
+    return pixels;
 }
 
 }  // namespace
 
+void registerBitmapResource(long id, int width, int height, int frames, BitmapDecoder decoder) {
+    Registry& r = registry();
+    std::lock_guard guard(r.lock);
+    r.resources[id] = Resource{width, height, frames, decoder, nullptr};
+    for (auto it = r.decoded.begin(); it != r.decoded.end();) {
+        it = it->first.first == id ? r.decoded.erase(it) : std::next(it);
+    }
+}
+
 void registerBitmapResource(long id, int width, int height, const unsigned char* rgb) {
-    std::lock_guard guard(resourceLock());
-    resources()[id] = BitmapResource{width, height, rgb};
+    Registry& r = registry();
+    std::lock_guard guard(r.lock);
+    r.resources[id] = Resource{width, height, 1, nullptr, rgb};
+    for (auto it = r.decoded.begin(); it != r.decoded.end();) {
+        it = it->first.first == id ? r.decoded.erase(it) : std::next(it);
+    }
+}
+
+int decodedBitmapCount() {
+    Registry& r = registry();
+    std::lock_guard guard(r.lock);
+    int count = 0;
+    for (const auto& [key, pixels] : r.decoded) {
+        count += pixels.expired() ? 0 : 1;
+    }
+    return count;
 }
 
 CBitmap::CBitmap(long resourceId) : resourceId(resourceId) {
-    BitmapResource found{0, 0, nullptr};
-    {
-        std::lock_guard guard(resourceLock());
-        auto it = resources().find(resourceId);
-        if (it != resources().end()) {
-            found = it->second;
+    Registry& r = registry();
+    std::lock_guard guard(r.lock);
+    if (auto it = r.resources.find(resourceId); it != r.resources.end()) {
+        const Resource& resource = it->second;
+        if ((resource.decoder || resource.rgb) && resource.width > 0 && resource.height > 0) {
+            width = resource.width;
+            height = resource.height;
+            frames = resource.frames > 0 ? resource.frames : 1;
         }
     }
-    load(found.width, found.height, found.rgb, kRGB);
 }
 
-CBitmap::CBitmap(int width, int height, const unsigned char* pixels, PixelOrder order) {
-    load(width, height, pixels, order);
-}
-
-CBitmap::~CBitmap() {
-    if (surface) {
-        cairo_surface_destroy(surface);
-    }
-}
-
-void CBitmap::load(int w, int h, const unsigned char* pixels, PixelOrder order) {
+CBitmap::CBitmap(int w, int h, const unsigned char* pixels, PixelOrder order) {
     if (w <= 0 || h <= 0 || !pixels) {
         return;
     }
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(image);
-        return;
-    }
-    cairo_surface_flush(image);
-    unsigned char* data = cairo_image_surface_get_data(image);
-    const int stride = cairo_image_surface_get_stride(image);
-    const int r = order == kRGB ? 0 : 2;
-    const int b = order == kRGB ? 2 : 0;
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        const unsigned char* in = pixels + static_cast<std::ptrdiff_t>(y) * w * 3;
-        for (int x = 0; x < w; ++x, in += 3) {
-            row[x] = 0xFF000000u | std::uint32_t(in[r]) << 16 | std::uint32_t(in[1]) << 8 | std::uint32_t(in[b]);
+    std::vector<unsigned char> rgb(pixels, pixels + static_cast<std::size_t>(w) * h * 3);
+    if (order == kBGR) {
+        for (std::size_t i = 0; i < rgb.size(); i += 3) {
+            std::swap(rgb[i], rgb[i + 2]);
         }
     }
-    cairo_surface_mark_dirty(image);
-    surface = image;
+    own = pixelsFromRgba(w, h, h, 1, kScaleOne, rgb.data(), 3);
     width = w;
     height = h;
+}
+
+CBitmap::CBitmap(int w, int h, const std::uint32_t* argb) {
+    if (w <= 0 || h <= 0 || !argb) {
+        return;
+    }
+    auto pixels = std::make_shared<BitmapPixels>();
+    pixels->width = w;
+    pixels->height = h;
+    pixels->frameHeight = h;
+    pixels->logicalFrameHeight = h;
+    pixels->argb.assign(argb, argb + static_cast<std::size_t>(w) * h);
+    for (std::uint32_t p : pixels->argb) {
+        pixels->alpha = pixels->alpha || (p >> 24) != 255u;
+    }
+    own = std::move(pixels);
+    width = w;
+    height = h;
+}
+
+std::shared_ptr<const BitmapPixels> CBitmap::pixelsFor(int scalePercent) const {
+    if (own) {
+        return own;
+    }
+    if (!isLoaded()) {
+        return nullptr;
+    }
+    if (last && last->scalePercent == scalePercent) {
+        return last;
+    }
+    auto pixels = decodedPixels(resourceId, scalePercent);
+    if (!pixels && scalePercent != kScaleOne) {
+        pixels = decodedPixels(resourceId, kScaleOne);
+    }
+    if (pixels && pixels->scalePercent == scalePercent) {
+        last = pixels;
+    }
+    return pixels;
 }
 
 void CBitmap::draw(CDrawContext* context, const CRect& dest, const CPoint& source) {
@@ -89,11 +189,11 @@ void CBitmap::draw(CDrawContext* context, const CRect& dest, const CPoint& sourc
 }
 
 CColor CBitmap::getPixel(int x, int y) const {
-    if (!surface || x < 0 || y < 0 || x >= width || y >= height) {
+    const auto pixels = pixelsFor(kScaleOne);
+    if (!pixels || x < 0 || y < 0 || x >= pixels->width || y >= pixels->height) {
         return CColor();
     }
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
-    return CColor(static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8), static_cast<unsigned char>(p));
+    const std::uint32_t p = pixels->at(x, y);
+    return CColor(static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8), static_cast<unsigned char>(p),
+                  static_cast<unsigned char>(p >> 24));
 }

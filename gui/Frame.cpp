@@ -1,77 +1,22 @@
 #include "gui/Frame.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
-#include <cairo-xlib.h>
-#include <cairo.h>
-
 #include <algorithm>
-#include <cstdint>
 
 #include "gui/Bitmap.h"
 #include "gui/DrawContext.h"
 #include "gui/GuiEditor.h"
-#include "gui/XConnection.h"
+#include "gui/ValueTip.h"
 
-namespace {
-
-long modifiersOf(unsigned int state) {
-    long flags = 0;
-    if (state & ShiftMask) {
-        flags |= kShift;
-    }
-    if (state & ControlMask) {
-        flags |= kControl;
-    }
-    if (state & Mod1Mask) {
-        flags |= kAlt;
-    }
-    if (state & Button1Mask) {
-        flags |= kLButton;
-    }
-    if (state & Button2Mask) {
-        flags |= kMButton;
-    }
-    if (state & Button3Mask) {
-        flags |= kRButton;
-    }
-    return flags;
-}
-
-long buttonFlag(unsigned int button) {
-    switch (button) {
-    case Button1: return kLButton;
-    case Button2: return kMButton;
-    case Button3: return kRButton;
-    default: return 0;
-    }
-}
-
-int virtualKeyOf(KeySym sym) {
-    switch (sym) {
-    case XK_BackSpace: return kVKeyBack;
-    case XK_Tab: return kVKeyTab;
-    case XK_Return: return kVKeyReturn;
-    case XK_KP_Enter: return kVKeyEnter;
-    case XK_Escape: return kVKeyEscape;
-    case XK_Delete: return kVKeyDelete;
-    case XK_Left: return kVKeyLeft;
-    case XK_Right: return kVKeyRight;
-    case XK_Home: return kVKeyHome;
-    case XK_End: return kVKeyEnd;
-    default: return kVKeyNone;
-    }
-}
-
-}  // namespace
-
-CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor)
-    : CView(size), editor(editor), parent(systemWindow) {
-    backBuffer = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(size.width(), 1), std::max(size.height(), 1));
-    context = new CDrawContext(backBuffer);
-    if (systemWindow && !openWindow()) {
-        close();
+CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor, int scalePercent)
+    : CView(size), editor(editor), parent(systemWindow), scale(scalePercent > 0 ? scalePercent : kScaleOne),
+      backBuffer(std::max(scaledCoordinate(size.width(), scale), 1), std::max(scaledCoordinate(size.height(), scale), 1)),
+      context(std::make_unique<CDrawContext>(backBuffer, scale)), tip(std::make_unique<CValueTip>()) {
+    if (systemWindow) {
+        window = PlatformWindow::create(systemWindow, scaledRect(size, scale));
+        if (window) {
+            setDirty();
+            damaged = CRect(0, 0, backBuffer.width, backBuffer.height);
+        }
     }
 }
 
@@ -81,49 +26,6 @@ CFrame::~CFrame() {
     if (background) {
         background->forget();
     }
-    delete context;
-    cairo_surface_destroy(backBuffer);
-}
-
-_XDisplay* CFrame::getDisplay() const { return connection ? connection->display() : nullptr; }
-
-bool CFrame::openWindow() {
-    connection = new XConnection;
-    if (!connection->isOpen()) {
-        return false;
-    }
-    Display* display = connection->display();
-    const unsigned errorsBefore = connection->errorCount();
-    const auto parentWindow = static_cast<Window>(reinterpret_cast<std::uintptr_t>(parent));
-    window = XCreateSimpleWindow(display, parentWindow, size.left, size.top,
-                                 static_cast<unsigned>(std::max(size.width(), 1)),
-                                 static_cast<unsigned>(std::max(size.height(), 1)), 0, 0, 0);
-    connection->watch(window);
-    // StructureNotify: the server says when the window is destroyed along with the parent.
-    XSelectInput(display, window,
-                 ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                     KeyReleaseMask | StructureNotifyMask);
-    XMapWindow(display, window);
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes) || connection->sync() != errorsBefore) {
-        window = 0;  // a parent that does not exist (any more): nothing of ours to destroy
-        return false;
-    }
-    windowSurface = cairo_xlib_surface_create(display, window, attributes.visual, size.width(), size.height());
-    if (cairo_surface_status(windowSurface) != CAIRO_STATUS_SUCCESS) {
-        return false;
-    }
-    setDirty();
-    damaged = bounds();
-    return true;
-}
-
-void CFrame::dropWindow() {
-    if (windowSurface) {
-        cairo_surface_destroy(windowSurface);
-        windowSurface = nullptr;
-    }
-    window = 0;
 }
 
 void CFrame::close() {
@@ -131,123 +33,48 @@ void CFrame::close() {
     // is closing. What was typed is dropped.
     focusView = nullptr;
     mouseView = nullptr;
-    if (windowSurface) {
-        cairo_surface_destroy(windowSurface);
-        windowSurface = nullptr;
-    }
-    if (connection && window && !connection->watchedWindowGone()) {
-        XDestroyWindow(connection->display(), window);
-    }
-    window = 0;
-    delete connection;  // closing answers what is still outstanding; errors stay with it
-    connection = nullptr;
+    window.reset();
+}
+
+CPoint CFrame::toFrame(const CPoint& p) const {
+    return CPoint(unscaledCoordinate(p.x, scale), unscaledCoordinate(p.y, scale));
 }
 
 void CFrame::idle() {
-    if (connection) {
-        Display* display = connection->display();
-        // XPending reads what has arrived without waiting; nothing here ever blocks.
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            handleEvent(event);
-        }
-        if (window && connection->watchedWindowGone()) {
-            dropWindow();
-        }
+    if (window) {
+        window->dispatchEvents(*this);
+    }
+    if (tipShown && tipHiding && std::chrono::steady_clock::now() >= tipHideAt) {
+        hideValueTip();
     }
     redraw();
     if (!damaged.isEmpty()) {
-        if (windowSurface) {
-            copyToWindow(damaged);
+        if (isOpen()) {
+            window->present(backBuffer, damaged);
         }
         damaged = CRect();
     }
 }
 
-void CFrame::handleEvent(XEvent& event) {
-    switch (event.type) {
-    case Expose: {
-        const XExposeEvent& e = event.xexpose;
-        damaged = damaged.unite(CRect(e.x, e.y, e.x + e.width, e.y + e.height).intersection(bounds()));
-        break;
-    }
-    case ButtonPress: {
-        const XButtonEvent& e = event.xbutton;
-        const CPoint where(e.x, e.y);
-        const long modifiers = modifiersOf(e.state) & (kShift | kControl | kAlt);
-        if (e.button == Button4 || e.button == Button5) {
-            onWheel(context, where, e.button == Button4 ? 1.0f : -1.0f, modifiers);
-        } else if (buttonFlag(e.button)) {
-            mouseDown(context, where, modifiers | buttonFlag(e.button));
-        }
-        break;
-    }
-    case ButtonRelease: {
-        const XButtonEvent& e = event.xbutton;
-        if (buttonFlag(e.button)) {
-            mouseUp(context, CPoint(e.x, e.y), (modifiersOf(e.state) & (kShift | kControl | kAlt)) | buttonFlag(e.button));
-        }
-        break;
-    }
-    case MotionNotify: {
-        // Only the latest of a run of queued moves matters.
-        Display* display = connection->display();
-        XEvent next;
-        while (XEventsQueued(display, QueuedAlready) > 0) {
-            XPeekEvent(display, &next);
-            if (next.type != MotionNotify) {
-                break;
-            }
-            XNextEvent(display, &event);
-        }
-        mouseMoved(context, CPoint(event.xmotion.x, event.xmotion.y), modifiersOf(event.xmotion.state));
-        break;
-    }
-    case KeyPress:
-    case KeyRelease: {
-        char text[8] = {};
-        KeySym sym = NoSymbol;
-        const int count = XLookupString(&event.xkey, text, sizeof text - 1, &sym, nullptr);
-        const int virtualKey = virtualKeyOf(sym);
-        const int character = (virtualKey == kVKeyNone && count == 1) ? static_cast<unsigned char>(text[0]) : 0;
-        const long modifiers = modifiersOf(event.xkey.state) & (kShift | kControl | kAlt);
-        if (event.type == KeyPress) {
-            onKeyDown(character, virtualKey, modifiers);
-        } else {
-            onKeyUp(character, virtualKey, modifiers);
-        }
-        break;
-    }
-    case DestroyNotify:
-        if (event.xdestroywindow.window == window) {
-            dropWindow();
-        }
-        break;
-    default: break;
-    }
-}
-
-void CFrame::copyToWindow(const CRect& area) {
-    cairo_surface_flush(backBuffer);
-    cairo_t* cr = cairo_create(windowSurface);
-    cairo_set_source_surface(cr, backBuffer, 0, 0);
-    cairo_rectangle(cr, area.left, area.top, area.width(), area.height());
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(windowSurface);
-    XFlush(connection->display());
+void CFrame::damage(const CRect& area) {
+    damaged = damaged.unite(scaledRect(area, scale).intersection(CRect(0, 0, backBuffer.width, backBuffer.height)));
 }
 
 void CFrame::redraw() {
     if (takeDirty()) {
-        draw(context);
-        damaged = bounds();
+        invalid = CRect();
+        draw(context.get());
+        damaged = CRect(0, 0, backBuffer.width, backBuffer.height);
         return;
+    }
+    if (!invalid.isEmpty()) {
+        const CRect area = invalid;
+        invalid = CRect();
+        redrawArea(area);
     }
     for (CView* view : views) {
         if (view->isDirty()) {
-            drawView(view, context);
+            drawView(view, context.get());
         }
     }
 }
@@ -267,7 +94,50 @@ void CFrame::drawView(CView* view, CDrawContext* target) {
     }
     view->draw(target);
     target->resetClipRect();
-    damaged = damaged.unite(area);
+    if (target == context.get()) {
+        drawTipOver(area);
+        damage(area);
+    }
+}
+
+void CFrame::invalidRect(const CRect& area) { invalid = invalid.unite(area.intersection(bounds())); }
+
+void CFrame::redrawArea(const CRect& area) {
+    CDrawContext* target = context.get();
+    target->setClipRect(area);
+    if (background) {
+        target->drawBitmap(*background, area, CPoint(area.left, area.top));
+    } else {
+        target->setFillColor(kBlackCColor);
+        target->fillRect(area);
+    }
+    for (CView* view : views) {
+        const CRect part = view->getViewSize().intersection(area);
+        if (part.isEmpty()) {
+            continue;
+        }
+        if (part == view->getViewSize()) {
+            view->takeDirty();  // drawn whole here
+        }
+        target->setClipRect(part);
+        view->draw(target);
+    }
+    target->resetClipRect();
+    drawTipOver(area);
+    damage(area);
+}
+
+void CFrame::drawTipOver(const CRect& area) {
+    if (!tipShown) {
+        return;
+    }
+    const CRect part = tip->getViewSize().intersection(area);
+    if (part.isEmpty()) {
+        return;
+    }
+    context->setClipRect(part);
+    tip->draw(context.get());
+    context->resetClipRect();
 }
 
 void CFrame::draw(CDrawContext* target) {
@@ -290,7 +160,38 @@ void CFrame::draw(CDrawContext* target) {
         view->draw(target);
     }
     target->resetClipRect();
+    if (target == context.get()) {
+        drawTipOver(bounds());
+    }
 }
+
+void CFrame::showValueTip(const CRect& anchor, const std::string& title, const std::string& value) {
+    const CRect before = tipShown ? tip->getViewSize() : CRect();
+    const bool same = tipShown && tip->getTitle() == title && tip->getValue() == value;
+    tip->place(anchor, bounds(), title, value, context.get());
+    tipHiding = false;
+    if (same && tip->getViewSize() == before) {
+        return;
+    }
+    tipShown = true;
+    invalidRect(before.unite(tip->getViewSize()));
+}
+
+void CFrame::hideValueTip(std::chrono::milliseconds after) {
+    if (!tipShown) {
+        return;
+    }
+    if (after.count() > 0) {
+        tipHiding = true;
+        tipHideAt = std::chrono::steady_clock::now() + after;
+        return;
+    }
+    tipShown = false;
+    tipHiding = false;
+    invalidRect(tip->getViewSize());
+}
+
+const CValueTip* CFrame::getValueTip() const { return tipShown ? tip.get() : nullptr; }
 
 bool CFrame::addView(CView* view) {
     if (!view || isChild(view)) {
@@ -315,10 +216,10 @@ bool CFrame::removeView(CView* view, bool withForget) {
         mouseView = nullptr;
     }
     view->setFrame(nullptr);
+    invalidRect(view->getViewSize());  // what was under it shows again
     if (withForget) {
         delete view;
     }
-    setDirty();  // what was under it shows again
     return true;
 }
 
@@ -346,6 +247,7 @@ CView* CFrame::getViewAt(const CPoint& where) const {
 void CFrame::setBackground(CBitmap* bitmap) {
     if (bitmap) {
         bitmap->remember();
+        bitmap->prepare(scale);
     }
     if (background) {
         background->forget();
@@ -356,25 +258,16 @@ void CFrame::setBackground(CBitmap* bitmap) {
 
 void CFrame::setFocusView(CView* view) {
     focusView = view;
-    if (!view || !connection || !window) {
-        return;
-    }
-    // Ask for the keyboard so that typing reaches the field; only a viewable window may have it.
-    Display* display = connection->display();
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
-        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    if (view && isOpen()) {
+        window->takeKeyboardFocus();
     }
 }
 
 CColor CFrame::getBackBufferPixel(int x, int y) const {
-    if (!bounds().pointInside(CPoint(x, y))) {
+    if (!backBuffer.contains(x, y)) {
         return CColor();
     }
-    cairo_surface_flush(backBuffer);
-    const unsigned char* data = cairo_image_surface_get_data(backBuffer);
-    const int stride = cairo_image_surface_get_stride(backBuffer);
-    const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
+    const std::uint32_t p = backBuffer.row(y)[x];
     return CColor(static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8), static_cast<unsigned char>(p));
 }
 
@@ -425,4 +318,28 @@ bool CFrame::onKeyDown(int character, int virtualKey, long modifiers) {
 
 bool CFrame::onKeyUp(int character, int virtualKey, long modifiers) {
     return focusView && focusView->onKeyUp(character, virtualKey, modifiers);
+}
+
+void CFrame::onPlatformMouseDown(const CPoint& where, long buttons) { mouseDown(context.get(), toFrame(where), buttons); }
+
+void CFrame::onPlatformMouseMoved(const CPoint& where, long buttons) {
+    mouseMoved(context.get(), toFrame(where), buttons);
+}
+
+void CFrame::onPlatformMouseUp(const CPoint& where, long buttons) { mouseUp(context.get(), toFrame(where), buttons); }
+
+void CFrame::onPlatformWheel(const CPoint& where, float distance, long modifiers) {
+    onWheel(context.get(), toFrame(where), distance, modifiers);
+}
+
+void CFrame::onPlatformKey(bool down, int character, int virtualKey, long modifiers) {
+    if (down) {
+        onKeyDown(character, virtualKey, modifiers);
+    } else {
+        onKeyUp(character, virtualKey, modifiers);
+    }
+}
+
+void CFrame::onPlatformExposed(const CRect& area) {
+    damaged = damaged.unite(area.intersection(CRect(0, 0, backBuffer.width, backBuffer.height)));
 }

@@ -72,3 +72,25 @@ struct CColor {
 
 inline constexpr CColor kBlackCColor(0, 0, 0);
 inline constexpr CColor kWhiteCColor(255, 255, 255);
+
+// The scale of a frame, in percent: 100, 150 or 200 physical pixels for 100 frame pixels. Views
+// keep frame coordinates at every scale; drawing and the mouse map them.
+constexpr int kScaleOne = 100;
+
+// Frame coordinate v in physical pixels, rounded half up (so that edges shared by two
+// rectangles stay shared).
+constexpr int scaledCoordinate(int v, int percent) {
+    const long long twice = static_cast<long long>(v) * percent * 2 + 100;
+    return static_cast<int>(twice >= 0 ? twice / 200 : -((-twice + 199) / 200));
+}
+constexpr CRect scaledRect(const CRect& r, int percent) {
+    return CRect(scaledCoordinate(r.left, percent), scaledCoordinate(r.top, percent),
+                 scaledCoordinate(r.right, percent), scaledCoordinate(r.bottom, percent));
+}
+// The frame coordinate of the pixel at physical position p (the mouse's mapping).
+constexpr int unscaledCoordinate(int p, int percent) {
+    const long long n = static_cast<long long>(p) * 100;
+    return static_cast<int>(n >= 0 ? n / percent : -((-n + percent - 1) / percent));
+}
+// Physical pixels of a length drawn at a scale, rounded up: what a bitmap needs to cover it.
+constexpr int scaledLength(int length, int percent) { return (length * percent + 99) / 100; }

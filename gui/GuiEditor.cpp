@@ -2,7 +2,7 @@
 
 #include "gui/Frame.h"
 #include "gui/ParamDisplay.h"
-#include "gui/XConnection.h"
+#include "gui/PlatformWindow.h"
 
 AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {}
 
@@ -12,7 +12,9 @@ AEffGUIEditor::~AEffGUIEditor() {
 }
 
 bool AEffGUIEditor::getRect(ERect** out) {
-    *out = &rect;
+    auto scaled = [this](VstInt16 v) { return static_cast<VstInt16>(scaledCoordinate(v, scale)); };
+    scaledRect = ERect{scaled(rect.top), scaled(rect.left), scaled(rect.bottom), scaled(rect.right)};
+    *out = &scaledRect;
     return true;
 }
 
@@ -20,9 +22,9 @@ bool AEffGUIEditor::open(void* ptr) {
     if (!ptr) {
         return false;
     }
-    // The frame opens its own connection; this one only proves that one can be opened, so that
-    // a missing display fails here, before anything changed.
-    if (!XConnection().isOpen()) {
+    // The frame opens its own window; this only proves that one can be opened, so that a missing
+    // display fails here, before anything changed.
+    if (!platformDisplayAvailable()) {
         return false;
     }
     if (isOpen()) {

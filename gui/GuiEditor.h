@@ -15,8 +15,11 @@ public:
     explicit AEffGUIEditor(AudioEffect* effect);
     ~AEffGUIEditor() override;
 
-    // Points *rect at the editor's rectangle (valid before the first open); always answers true.
+    // Points *rect at the editor's rectangle in physical pixels: rect at the scale (valid before
+    // the first open); always answers true.
     bool getRect(ERect** rect) override;
+    // The scale the frame is drawn at, in percent (100, 150, 200).
+    int getScale() const { return scale; }
     // Records the parent window (an XID) and posts an update. Answers false, changing nothing,
     // when ptr is null or no X display can be opened. An editor that is already open is closed
     // first (through the virtual close()), so a second open without close does no harm.
@@ -50,9 +53,11 @@ public:
     AudioEffect* getEffect() const { return effect; }
 
 protected:
-    ERect rect{};
+    ERect rect{};  // frame pixels
+    int scale = 100;
     CFrame* frame = nullptr;
 
 private:
+    ERect scaledRect{};
     std::atomic<bool> updateRequested{false};
 };

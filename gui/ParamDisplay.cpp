@@ -1,6 +1,7 @@
 #include "gui/ParamDisplay.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -119,16 +120,21 @@ void CTextLabel::draw(CDrawContext* context) {
         return;
     }
     drawBox(context);
-    context->setFont(getFont());
-    const CRect inner(size.left + 2, size.top, size.right - 2, size.bottom);
-    if (context->getStringWidth(text.c_str()) > inner.width()) {
-        drawText(context, text.c_str(), inner, kLeftText);
-    } else {
-        drawText(context, text.c_str(), size, getHoriAlign());
-    }
+    drawText(context, text.c_str(), size, getHoriAlign());
 }
 
 // ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr CColor kSelectionColor(62, 88, 140);
+
+// The width of text's first n characters in the field's font, frame pixels.
+int prefixWidth(CDrawContext* context, const std::string& text, int n) {
+    return context ? context->getStringWidth(text.substr(0, static_cast<size_t>(n)).c_str()) : 0;
+}
+
+}  // namespace
 
 CTextEdit::CTextEdit(const CRect& size, CControlListener* listener, long tag, const char* initialText,
                      CBitmap* background, long style)
@@ -165,7 +171,13 @@ void CTextEdit::setMaxLength(int length) {
     }
     if (editText.size() > static_cast<size_t>(maxLength)) {
         editText.resize(static_cast<size_t>(maxLength));
+        caret = std::min(caret, maxLength);
+        anchor = std::min(anchor, maxLength);
     }
+}
+
+std::string CTextEdit::getSelectedText() const {
+    return editText.substr(static_cast<size_t>(selectionStart()), static_cast<size_t>(selectionEnd() - selectionStart()));
 }
 
 void CTextEdit::takeFocus() {
@@ -174,6 +186,9 @@ void CTextEdit::takeFocus() {
     }
     editing = true;
     editText = text;
+    anchor = 0;
+    caret = static_cast<int>(editText.size());
+    scroll = 0;
     if (CFrame* frame = getFrame()) {
         frame->setFocusView(this);
     }
@@ -182,7 +197,9 @@ void CTextEdit::takeFocus() {
 
 void CTextEdit::stopEditing() {
     editing = false;
+    selecting = false;
     editText.clear();
+    caret = anchor = scroll = 0;
     if (CFrame* frame = getFrame()) {
         if (frame->getFocusView() == this) {
             frame->setFocusView(nullptr);
@@ -215,6 +232,44 @@ void CTextEdit::cancelEdit() {
     }
 }
 
+void CTextEdit::moveCaret(int position, bool select) {
+    caret = std::clamp(position, 0, static_cast<int>(editText.size()));
+    if (!select) {
+        anchor = caret;
+    }
+    setDirty();
+}
+
+void CTextEdit::replaceSelection(const std::string& with) {
+    const int from = selectionStart();
+    editText.erase(static_cast<size_t>(from), static_cast<size_t>(selectionEnd() - from));
+    const size_t room = static_cast<size_t>(maxLength) > editText.size() ? static_cast<size_t>(maxLength) - editText.size() : 0;
+    const std::string inserted = with.substr(0, room);
+    editText.insert(static_cast<size_t>(from), inserted);
+    caret = anchor = from + static_cast<int>(inserted.size());
+    setDirty();
+}
+
+int CTextEdit::textLeft() const { return size.left + CDrawContext::kTextInset - scroll; }
+
+int CTextEdit::positionAt(int x) const {
+    CDrawContext* context = getFrame() ? getFrame()->getDrawContext() : nullptr;
+    if (!context) {
+        return static_cast<int>(editText.size());
+    }
+    context->setFont(getFont());
+    int best = 0;
+    int bestDistance = std::abs(textLeft() - x);
+    for (int i = 1; i <= static_cast<int>(editText.size()); ++i) {
+        const int distance = std::abs(textLeft() + prefixWidth(context, editText, i) - x);
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 void CTextEdit::draw(CDrawContext* context) {
     if (!context || (getStyle() & kNoDrawStyle)) {
         return;
@@ -224,48 +279,101 @@ void CTextEdit::draw(CDrawContext* context) {
         drawText(context, text.c_str(), size, getHoriAlign());
         return;
     }
-    // Editing: the typed text from the left with a caret after it, so that the end stays
-    // visible while typing.
-    CRect inner(size.left + 2, size.top, size.right - 2, size.bottom);
+    // Editing: the text from the left, scrolled so that the caret stays inside the box.
+    const CRect inner(size.left + CDrawContext::kTextInset, size.top, size.right - CDrawContext::kTextInset, size.bottom);
     context->setFont(getFont());
-    const int width = context->getStringWidth(editText.c_str());
-    if (width > inner.width() - 1) {
-        inner.left -= width - (inner.width() - 1);
+    const int full = prefixWidth(context, editText, static_cast<int>(editText.size()));
+    const int caretOffset = prefixWidth(context, editText, caret);
+    if (full <= inner.width() - 1) {
+        scroll = 0;
+    } else {
+        scroll = std::clamp(scroll, caretOffset - (inner.width() - 1), caretOffset);
+        scroll = std::clamp(scroll, 0, full - (inner.width() - 1));
+    }
+    const int left = textLeft();
+    if (selectionStart() != selectionEnd()) {
+        const int from = left + prefixWidth(context, editText, selectionStart());
+        const int to = left + prefixWidth(context, editText, selectionEnd());
+        context->setFillColor(kSelectionColor);
+        context->fillRect(CRect(std::max(from, inner.left), size.top + 1, std::min(to, inner.right), size.bottom - 1));
     }
     context->setFontColor(getFontColor());
-    context->drawString(editText.c_str(), inner, kLeftText);
-    const int caretX = std::min(inner.left + width, size.right - 2);
+    context->drawStringFrom(editText.c_str(), inner, left);
+    const int caretX = std::clamp(left + caretOffset, inner.left, inner.right - 1);
     context->setFrameColor(getFontColor());
     context->drawLine(CPoint(caretX, size.top + 1), CPoint(caretX, size.bottom - 2));
 }
 
-void CTextEdit::mouseDown(CDrawContext*, const CPoint&, long buttons) {
-    if ((buttons & kLButton) && !editing) {
+void CTextEdit::mouseDown(CDrawContext*, const CPoint& where, long buttons) {
+    if (!(buttons & kLButton)) {
+        return;
+    }
+    if (!editing) {
         takeFocus();
+        return;
+    }
+    moveCaret(positionAt(where.x), (buttons & kShift) != 0);
+    selecting = true;
+}
+
+void CTextEdit::mouseMoved(CDrawContext*, const CPoint& where, long) {
+    if (editing && selecting) {
+        moveCaret(positionAt(where.x), true);
     }
 }
 
-bool CTextEdit::onKeyDown(int character, int virtualKey, long) {
+void CTextEdit::mouseUp(CDrawContext*, const CPoint&, long) { selecting = false; }
+
+bool CTextEdit::onKeyDown(int character, int virtualKey, long modifiers) {
     if (!editing) {
         return false;
     }
+    const bool shift = (modifiers & kShift) != 0;
+    const bool hasSelection = selectionStart() != selectionEnd();
     switch (virtualKey) {
     case kVKeyReturn:
     case kVKeyEnter: confirmEdit(); return true;
     case kVKeyEscape: cancelEdit(); return true;
+    case kVKeyLeft:
+        moveCaret(hasSelection && !shift ? selectionStart() : caret - 1, shift);
+        return true;
+    case kVKeyRight:
+        moveCaret(hasSelection && !shift ? selectionEnd() : caret + 1, shift);
+        return true;
+    case kVKeyHome:
+    case kVKeyUp: moveCaret(0, shift); return true;
+    case kVKeyEnd:
+    case kVKeyDown: moveCaret(static_cast<int>(editText.size()), shift); return true;
     case kVKeyBack:
-        if (!editText.empty()) {
-            editText.pop_back();
+        if (!hasSelection && caret > 0) {
+            anchor = caret - 1;
         }
-        setDirty();
+        replaceSelection("");
+        return true;
+    case kVKeyDelete:
+        if (!hasSelection && caret < static_cast<int>(editText.size())) {
+            anchor = caret + 1;
+        }
+        replaceSelection("");
         return true;
     case kVKeySpace: character = ' '; break;
     default: break;
     }
+    if (modifiers & (kControl | kAlt)) {
+        if ((modifiers & kControl) && (character == 'a' || character == 'A')) {
+            anchor = 0;
+            moveCaret(static_cast<int>(editText.size()), true);
+        }
+        return true;  // no other shortcuts; nothing is typed
+    }
+    if (character == 1) {  // Ctrl+A as some hosts forward it: the control character itself
+        anchor = 0;
+        moveCaret(static_cast<int>(editText.size()), true);
+        return true;
+    }
     // Printable ASCII only (program names are ASCII); other keys are swallowed while editing.
-    if (character >= 32 && character < 127 && editText.size() < static_cast<size_t>(maxLength)) {
-        editText.push_back(static_cast<char>(character));
-        setDirty();
+    if (character >= 32 && character < 127) {
+        replaceSelection(std::string(1, static_cast<char>(character)));
     }
     return true;
 }

@@ -63,8 +63,7 @@ private:
     long style;
 };
 
-// A box showing a text of its own instead of a value: a caption or a notice. A text wider than
-// the box is drawn from its left edge, so that its beginning shows. GUI thread only.
+// A box showing a text of its own instead of a value: a caption or a notice. GUI thread only.
 class CTextLabel : public CParamDisplay {
 public:
     explicit CTextLabel(const CRect& size, const char* text = nullptr, CBitmap* background = nullptr,
@@ -80,12 +79,15 @@ private:
     std::string text;
 };
 
-// A display of a text instead of a value. A left click starts editing in place: typed
-// characters are appended, Backspace removes the last one, Enter (Return or keypad Enter)
-// confirms, so that the field takes the text and tells its listener; Escape cancels. A click
-// elsewhere in the frame confirms too. While editing, the field is the frame's focus view and
-// receives the window's keys (and those the host forwards through the editor).
-// The text is for the GUI thread only.
+// A display of a text instead of a value, edited in place as text fields are everywhere. A left
+// click starts editing with the whole text selected, so that typing replaces it; while editing,
+// a click places the caret and a drag (or Shift with a click) selects. Keys: characters replace
+// the selection or go in at the caret; Left, Right, Home and End (Up and Down like Home and End)
+// move the caret, with Shift selecting; Ctrl+A selects all; Backspace and Delete remove the
+// selection or the character before or after the caret; Return or keypad Enter confirms, so
+// that the field takes the text and tells its listener; Escape cancels. A click elsewhere in the
+// frame confirms too. While editing, the field is the frame's focus view and receives the
+// window's keys (and those the host forwards through the editor). GUI thread only.
 class CTextEdit : public CParamDisplay {
 public:
     static constexpr int kMaxTextLength = kTextSize - 1;
@@ -104,6 +106,13 @@ public:
 
     bool isEditing() const { return editing; }
     const std::string& getEditText() const { return editText; }
+    // The caret (a position between characters, 0..length) and the selection it spans with
+    // the anchor: [selectionStart, selectionEnd).
+    int getCaret() const { return caret; }
+    int selectionStart() const { return caret < anchor ? caret : anchor; }
+    int selectionEnd() const { return caret < anchor ? anchor : caret; }
+    std::string getSelectedText() const;
+    // Starts editing with the whole text selected.
     void takeFocus();
     // Losing the focus confirms what was typed.
     void looseFocus() override;
@@ -111,15 +120,27 @@ public:
 
     void draw(CDrawContext* context) override;
     void mouseDown(CDrawContext* context, const CPoint& where, long buttons) override;
+    void mouseMoved(CDrawContext* context, const CPoint& where, long buttons) override;
+    void mouseUp(CDrawContext* context, const CPoint& where, long buttons) override;
     bool onKeyDown(int character, int virtualKey, long modifiers) override;
     bool onKeyUp(int character, int virtualKey, long modifiers) override;
 
 private:
     void confirmEdit();
     void stopEditing();
+    void moveCaret(int position, bool select);
+    void replaceSelection(const std::string& with);
+    // The caret position nearest frame x coordinate x.
+    int positionAt(int x) const;
+    // Frame x coordinate where the text starts while editing (scrolled so the caret shows).
+    int textLeft() const;
 
     std::string text;
     std::string editText;
     int maxLength = kMaxTextLength;
     bool editing = false;
+    bool selecting = false;  // a drag that selects
+    int caret = 0;
+    int anchor = 0;
+    int scroll = 0;  // frame pixels the text is moved left by to show the caret
 };

@@ -35,7 +35,9 @@ enum VirtualKey {
     kVKeyEnd = 9,
     kVKeyHome = 10,
     kVKeyLeft = 11,
+    kVKeyUp = 12,
     kVKeyRight = 13,
+    kVKeyDown = 14,
     kVKeyEnter = 19,
     kVKeyDelete = 22,
 };

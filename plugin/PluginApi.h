@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vnx {
 
@@ -39,6 +40,9 @@ public:
     virtual bool loadPatch(const char* path) = 0;
     virtual bool savePatch(char* path) = 0;
     virtual const char* lastFileError() const = 0;
+    // The folder the file dialogs start in: the last folder of the configuration file, else the
+    // installation folder; "" when neither is known.
+    virtual std::string lastFolder() const = 0;
 
 protected:
     ~PluginApi() = default;

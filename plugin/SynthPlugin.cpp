@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/LastFolder.h"
 #include "platform/InstallPath.h"
 #include "platform/Paths.h"
 #include "plugin/WaveBankCache.h"
@@ -239,6 +240,16 @@ bool SynthPlugin::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, c
     }
     copyString(text, store_.program(index).name());
     return true;
+}
+
+std::string SynthPlugin::lastFolder() const {
+    char install[kPathSize] = {};
+    readInstallPath(install);
+    std::string folder;
+    if (!readLastFolder(configFilePath(install), folder) || folder.empty()) {
+        folder = install;
+    }
+    return folder;
 }
 
 const char* SynthPlugin::programName(int index) const {

@@ -72,6 +72,7 @@ public:
     bool loadPatch(const char* path) override;
     bool savePatch(char* path) override;
     const char* lastFileError() const override { return files_.lastError(); }
+    std::string lastFolder() const override;
 
     // Patch evolution; slots 0..15.
     void evolve(float amount);

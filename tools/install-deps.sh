@@ -3,7 +3,7 @@
 # Usage: tools/install-deps.sh [build|test|demo]...
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev libcairo2-dev fonts-dejavu-core fonts-dejavu-extra libx11-dev libxtst-dev)
+build_packages=(cmake g++ make pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev libcairo2-dev libfreetype-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 libx11-dev libxtst-dev)
 test_packages=(locales amsynth ardour xvfb clang libclang-rt-14-dev)
 demo_packages=(sox)
 

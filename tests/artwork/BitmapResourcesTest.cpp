@@ -2,13 +2,28 @@
 // what the controls need (a turning knob, two different lamp states, a drawn background).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <utility>
 #include <set>
 #include <vector>
 
 #include "resources/BitmapResources.h"
+#include "resources/FontResources.h"
 
 namespace {
+
+// A bitmap's pixels at scale 1 (decoded once per test program).
+const std::vector<unsigned char>& pixelsOf(const vnx::BitmapResource* bitmap) {
+    static std::map<int, std::vector<unsigned char>> decoded;
+    auto [it, fresh] = decoded.try_emplace(bitmap->id);
+    if (fresh) {
+        EXPECT_TRUE(vnx::decodeBitmapImage(bitmap->images[0], it->second)) << bitmap->id;
+    }
+    return it->second;
+}
 
 struct Expected {
     int id, width, height, frames;
@@ -35,7 +50,7 @@ struct Frame {
     int height;
     int index;
     const unsigned char* pixel(int x, int y) const {
-        return bitmap->rgb + ((static_cast<size_t>(index) * height + y) * bitmap->width + x) * 3;
+        return pixelsOf(bitmap).data() + ((static_cast<size_t>(index) * height + y) * bitmap->width + x) * 3;
     }
     std::vector<unsigned char> bytes() const {
         const unsigned char* first = pixel(0, 0);
@@ -72,7 +87,21 @@ TEST(BitmapResources, EveryIdOfTheTableIsThereAtItsSize) {
         EXPECT_EQ(bitmap->width, row.width);
         EXPECT_EQ(bitmap->height, row.height);
         EXPECT_EQ(bitmap->height % row.frames, 0);
-        EXPECT_NE(bitmap->rgb, nullptr);
+        EXPECT_EQ(bitmap->frames, row.frames);
+        // Every scale, each frame ceil(frame height * scale) rows: drawn at that size.
+        const int scales[] = {100, 150, 200};
+        for (int i = 0; i < 3; ++i) {
+            const vnx::BitmapImage& image = bitmap->images[i];
+            const int scale = scales[i];
+            EXPECT_EQ(image.scalePercent, scale);
+            EXPECT_EQ(image.width, (row.width * scale + 99) / 100);
+            EXPECT_EQ(image.height, row.frames * ((row.height / row.frames * scale + 99) / 100));
+            std::vector<unsigned char> rgb;
+            ASSERT_TRUE(vnx::decodeBitmapImage(image, rgb));
+            EXPECT_EQ(rgb.size(), static_cast<size_t>(image.width) * image.height * 3);
+            EXPECT_EQ(vnx::findBitmapImage(row.id, scale), &image);
+        }
+        EXPECT_EQ(vnx::findBitmapImage(row.id, 125), nullptr);
     }
     EXPECT_EQ(vnx::findBitmapResource(0), nullptr);
     EXPECT_EQ(vnx::findBitmapResource(214), nullptr);
@@ -153,6 +182,57 @@ TEST(BitmapResources, BackgroundIsDrawnNotBlank) {
         }
     EXPECT_GT(colours.size(), 200u);
     EXPECT_GT(bright, 2000);
+}
+
+TEST(BitmapResources, TheDoubleScaleIsDrawnNotEnlargedAndDamagedDataIsRefused) {
+    // Enlarged, every 2 x 2 block of the 2x background would hold one colour; drawn, edges and
+    // type fall inside blocks.
+    const vnx::BitmapResource* background = vnx::findBitmapResource(213);
+    ASSERT_NE(background, nullptr);
+    std::vector<unsigned char> rgb;
+    ASSERT_TRUE(vnx::decodeBitmapImage(background->images[2], rgb));
+    const int width = background->images[2].width;
+    int mixedBlocks = 0;
+    for (int y = 0; y + 1 < background->images[2].height; y += 2)
+        for (int x = 0; x + 1 < width; x += 2) {
+            auto at = [&](int dx, int dy) { return &rgb[(static_cast<size_t>(y + dy) * width + x + dx) * 3]; };
+            mixedBlocks += std::equal(at(0, 0), at(0, 0) + 3, at(1, 1)) ? 0 : 1;
+        }
+    EXPECT_GT(mixedBlocks, 5000);
+
+    vnx::BitmapImage damaged = background->images[0];
+    std::vector<unsigned char> copy(damaged.data, damaged.data + damaged.size);
+    copy[copy.size() / 2] ^= 0x5A;
+    damaged.data = copy.data();
+    std::vector<unsigned char> out;
+    EXPECT_FALSE(vnx::decodeBitmapImage(damaged, out));
+    damaged.size = 1;
+    EXPECT_FALSE(vnx::decodeBitmapImage(damaged, out));
+}
+
+TEST(FontResources, EveryKitSizeAtEveryScaleWithTheAsciiGlyphsAndTheEllipsis) {
+    std::set<std::pair<int, int>> found;
+    for (size_t i = 0; i < vnx::fontAtlasCount(); ++i) {
+        const vnx::FontAtlasResource& atlas = vnx::fontAtlases()[i];
+        SCOPED_TRACE(std::to_string(atlas.pixelSize) + " px at " + std::to_string(atlas.scalePercent));
+        found.insert({atlas.pixelSize, atlas.scalePercent});
+        const double scale = atlas.scalePercent / 100.0;
+        // Liberation Sans: ascent about 0.9 and descent about 0.21 of the size.
+        EXPECT_NEAR(atlas.ascent, 0.905 * atlas.pixelSize * scale, 1.5);
+        EXPECT_NEAR(atlas.descent, 0.212 * atlas.pixelSize * scale, 1.5);
+        // Arial's widths: a digit is 0.556 em, the ellipsis 1 em.
+        EXPECT_NEAR(atlas.glyphs['0' - 32].advance, 0.556 * atlas.pixelSize * scale, 1.0);
+        EXPECT_NEAR(atlas.glyphs[95].advance, 1.0 * atlas.pixelSize * scale, 1.0);
+        EXPECT_EQ(atlas.glyphs[0].width, 0) << "a space has no ink";
+        for (int g = 1; g < 96; ++g) {
+            EXPECT_GT(atlas.glyphs[g].width * atlas.glyphs[g].height, 0) << g;
+            int ink = 0;
+            for (int k = 0; k < atlas.glyphs[g].width * atlas.glyphs[g].height; ++k) ink += atlas.coverage[atlas.glyphs[g].offset + k];
+            EXPECT_GT(ink, 0) << g;
+        }
+    }
+    for (int size : {9, 10, 11, 12, 13, 14, 18})
+        for (int scale : {100, 150, 200}) EXPECT_TRUE(found.count({size, scale})) << size << " at " << scale;
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 // while the panel is up and only on the thread that built it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cmath>
 #include <ostream>
 #include <cstdlib>
@@ -20,6 +24,7 @@
 #include "editor/FileSelector.h"
 #include "editor/SynthEditor.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/support/PrivateXServer.h"
 
 namespace vnx::test {
 namespace {
@@ -285,38 +290,56 @@ TEST_F(EditorActionsTest, ALibraryLackingOneExportStillServesTheOtherThree) {
     for (const auto& c : cases) {
         SCOPED_TRACE(selectorExportName(c.open, c.patch));
         char path[kSelectedPathSize] = "untouched";
-        EXPECT_EQ(selectFile(c.open, c.patch, path), c.served);
+        EXPECT_EQ(chooseWithLibrary(c.open, c.patch, path), c.served ? LibraryChoice::chosen : LibraryChoice::none);
         EXPECT_STREQ(path, c.served ? "/chosen/file.vxb" : "untouched");
         if (c.served) calls += std::string(selectorExportName(c.open, c.patch)) + "\n";
         EXPECT_EQ(selectorCalls(), calls);
     }
 }
 
+// The desktop dialog without a library: runs in a child process that idle() polls, starts in
+// the last folder with the program's name proposed, belongs to the editor's top-level window,
+// adds the kind's extension when the user typed none, and its chatter goes nowhere.
 TEST_F(EditorActionsTest, WithoutTheLibraryTheDesktopDialogChoosesWithoutAShell) {
-    // The installation folder (install_) holds no fs.so; the search path only the stand-ins.
+    const std::string last = files_.file("last folder");
+    std::filesystem::create_directories(last);
     const struct {
         const char* name;
         bool zenity, kdialog;
         int status;
         bool open, patch;
         const char* printed;
-        const char* expected;
+        std::string expected;
         std::vector<std::string> arguments;  // of the program that ran, in order
     } cases[] = {
-        {"zenity load", true, true, 0, true, true, "/x/p.vxb", "/x/p.vxb",
-         {"--file-selection", "--title=Load Patch", "--file-filter=Varnoxel files (*.vxb) | *.vxb",
+        {"zenity load", true, true, 0, true, true, "/x/p.vxp", "/x/p.vxp",
+         {"--file-selection", "--title=Load Patch", "--modal", "--filename=" + last + "/",
+          "--file-filter=Varnoxel patches (*.vxp *.vxb) | *.vxp *.vxb", "--file-filter=All files | *"}},
+        {"zenity save of a patch named with a slash", true, false, 0, false, true, "/x/mylead", "/x/mylead.vxp",
+         {"--file-selection", "--title=Save Patch", "--modal", "--filename=" + last + "/Lead-Bass 2.vxp", "--save",
+          "--confirm-overwrite", "--file-filter=Varnoxel patches (*.vxp *.vxb) | *.vxp *.vxb",
           "--file-filter=All files | *"}},
-        {"zenity save", true, false, 0, false, false, "/x/a b;$HOME*.vxb", "/x/a b;$HOME*.vxb",
-         {"--file-selection", "--title=Save Bank", "--save", "--confirm-overwrite",
-          "--file-filter=Varnoxel files (*.vxb) | *.vxb", "--file-filter=All files | *"}},
+        {"zenity save of a bank", true, false, 0, false, false, "/x/a b;$HOME*", "/x/a b;$HOME*.vxb",
+         {"--file-selection", "--title=Save Bank", "--modal", "--filename=" + last + "/", "--save",
+          "--confirm-overwrite", "--file-filter=Varnoxel banks (*.vxb) | *.vxb", "--file-filter=All files | *"}},
+        {"an extension typed is kept", true, false, 0, false, false, "/x/my.bank", "/x/my.bank", {}},
         {"zenity cancel", true, true, 1, true, false, "", "", {}},
         {"zenity fails though it printed", true, false, 5, true, false, "/x/q.vxb", "", {}},
         {"kdialog load", false, true, 0, true, false, "/y/b.vxb", "/y/b.vxb",
-         {"--title", "Load Bank", "--getopenfilename", ".", "Varnoxel files (*.vxb)"}},
-        {"kdialog save", false, true, 0, false, true, "/y/s.vxb", "/y/s.vxb",
-         {"--title", "Save Patch", "--getsavefilename", ".", "Varnoxel files (*.vxb)"}},
-        {"no dialog program", false, false, 0, true, true, "", "", {}},
+         {"--title", "Load Bank", "--getopenfilename", last + "/", "Varnoxel banks (*.vxb)"}},
+        {"kdialog save", false, true, 0, false, true, "/y/s", "/y/s.vxp",
+         {"--title", "Save Patch", "--getsavefilename", last + "/Lead-Bass 2.vxp", "Varnoxel patches (*.vxp *.vxb)"}},
     };
+    plugin->setProgram(4);
+    plugin->store().program(4).setName("Lead/Bass 2");
+    config_.writeSetting("InstallPath", files_.path());  // no fs.so there
+    {
+        // The last folder: where a file was last saved by full path.
+        char path[kSelectedPathSize] = {};
+        std::snprintf(path, sizeof path, "%s", (last + "/seed.vxb").c_str());
+        ASSERT_TRUE(plugin->saveBank(path));
+    }
+    editor().openWithoutWindow();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir bin("bin");
@@ -325,9 +348,16 @@ TEST_F(EditorActionsTest, WithoutTheLibraryTheDesktopDialogChoosesWithoutAShell)
         if (c.zenity) writeDialog(bin.path(), "zenity", c.printed, c.status);
         if (c.kdialog) writeDialog(bin.path(), "kdialog", c.printed, c.status);
         ::setenv("PATH", bin.path().c_str(), 1);
-        char path[kSelectedPathSize] = "untouched";
-        EXPECT_EQ(selectFile(c.open, c.patch, path), *c.expected != '\0');
-        EXPECT_STREQ(path, c.expected);
+        FileRequest request;
+        request.open = c.open;
+        request.patch = c.patch;
+        request.folder = plugin->lastFolder();
+        if (!c.open && c.patch) request.proposedName = fileNameOf(plugin->programName(4)) + fileExtension(true);
+        DesktopFileDialog dialog;
+        ASSERT_TRUE(dialog.start(request));
+        EXPECT_TRUE(dialog.running());
+        ASSERT_TRUE(test::idleUntil([] {}, [&] { return dialog.poll(); }));
+        EXPECT_EQ(dialog.path(), c.expected);
         EXPECT_FALSE(c.zenity && std::filesystem::exists(files_.file("kdialog.args")));
         if (!c.arguments.empty()) {
             std::string expected;
@@ -335,21 +365,65 @@ TEST_F(EditorActionsTest, WithoutTheLibraryTheDesktopDialogChoosesWithoutAShell)
             EXPECT_EQ(readFile(files_.file(c.zenity ? "zenity.args" : "kdialog.args")), expected);
         }
     }
+    // With a parent window: attached to it.
+    FileRequest attached;
+    attached.parent = 4242;
+    const auto zenity = DesktopFileDialog::arguments("/usr/bin/zenity", attached);
+    EXPECT_NE(std::find(zenity.begin(), zenity.end(), "--attach=4242"), zenity.end());
+    const auto kdialog = DesktopFileDialog::arguments("/usr/bin/kdialog", attached);
+    const std::vector<std::string> attach{"--attach", "4242"};
+    EXPECT_NE(std::search(kdialog.begin(), kdialog.end(), attach.begin(), attach.end()), kdialog.end());
+    // No dialog program at all.
+    ::setenv("PATH", "", 1);
+    DesktopFileDialog none;
+    EXPECT_FALSE(none.start(FileRequest{}));
 }
 
-TEST_F(EditorActionsTest, TheSaveButtonWritesWhereTheDesktopDialogChose) {
+TEST_F(EditorActionsTest, TheSaveButtonWritesWhereTheDesktopDialogChoseWhileThePanelStaysResponsive) {
     TempDir bin("bin");
-    const std::string target = files_.file("from dialog.vxb");
-    writeDialog(bin.path(), "zenity", target, 0);
+    const std::string target = files_.file("from dialog");
+    // A dialog that takes its time, and prints warnings the host's log must not get.
+    const std::string script = bin.path() + "/zenity";
+    std::ofstream(script) << "#!/bin/sh\necho 'Gtk-WARNING: chatter' >&2\n/bin/sleep 0.3\nprintf '%s\\n' '" << target
+                          << "'\n";
+    ::chmod(script.c_str(), 0755);
     ::setenv("PATH", bin.path().c_str(), 1);
     editor().openWithoutWindow();
+    // The host's own standard error, as a file.
+    std::fflush(stderr);
+    const int hostsError = ::dup(2);
+    const int log = ::open(files_.file("host.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(log, 2);
+    ::close(log);
     click(kActionPatchSave);
-    EXPECT_TRUE(std::filesystem::exists(target));
-    ::setenv("PATH", "", 1);  // no dialog program at all: nothing happens
-    std::filesystem::remove(target);
-    click(kActionPatchSave);
+    ::dup2(hostsError, 2);
+    ::close(hostsError);
+    EXPECT_TRUE(editor().fileDialogOpen());
+    EXPECT_FALSE(std::filesystem::exists(target + ".vxp"));
+    // Meanwhile the panel follows the parameters, and another file button waits its turn.
+    plugin->setParameter(46, 0.125f);
+    editor().idle();
+    EXPECT_FLOAT_EQ(row(6)->getValue(), 0.125f);
     click(kActionBankSave);
-    EXPECT_FALSE(std::filesystem::exists(target));
+    ASSERT_TRUE(test::idleUntil([&] { editor().idle(); }, [&] { return !editor().fileDialogOpen(); }));
+    EXPECT_TRUE(std::filesystem::exists(target + ".vxp"));
+    EXPECT_FALSE(std::filesystem::exists(target + ".vxb"));
+    EXPECT_EQ(readFile(files_.file("host.log")), "") << "the dialog's chatter goes nowhere";
+
+    // No dialog program at all: the editor says what the buttons need.
+    ::setenv("PATH", "", 1);
+    std::filesystem::remove(target + ".vxp");
+    click(kActionPatchSave);
+    EXPECT_FALSE(editor().fileDialogOpen());
+    ASSERT_NE(editor().notice(), nullptr);
+    EXPECT_NE(editor().notice()->getText().find("zenity or kdialog"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(target + ".vxp"));
+    // A dialog still open when the window closes ends with it.
+    ::setenv("PATH", bin.path().c_str(), 1);
+    click(kActionBankLoad);
+    EXPECT_TRUE(editor().fileDialogOpen());
+    editor().close();
+    EXPECT_FALSE(editor().fileDialogOpen());
 }
 
 TEST_F(EditorActionsTest, TheNameFieldRenamesTheProgramFromKeysTheHostForwards) {

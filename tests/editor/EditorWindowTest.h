@@ -70,7 +70,7 @@ protected:
     // What the X server shows in a frame's window inside area (frame coordinates), once the
     // frame's own connection has been answered.
     std::vector<unsigned long> onScreen(CFrame* frame, const CRect& area) {
-        XSync(frame->getDisplay(), False);
+        frame->getPlatformWindow()->sync();
         XImage* image = XGetImage(display, frame->getWindow(), area.left, area.top,
                                   static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()), AllPlanes,
                                   ZPixmap);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <cstdlib>
+#include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,13 +16,8 @@
 #include "editor/ValueConverters.h"
 #include "engine/Oscillator.h"
 #include "engine/WaveData.h"
+#include "gui/Bitmap.h"
 #include "tests/editor/EditorFixture.h"
-
-// Under LeakSanitizer: fontconfig, which cairo loads to draw the displays' text, keeps its
-// configuration until the process ends. Not ours to free; every other leak still counts.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
 
 namespace vnx::test {
 namespace {
@@ -499,6 +496,109 @@ TEST_F(SynthEditorTest, TheShapePictureNamesTheWaveSetTheOscillatorPlays) {
             EXPECT_EQ(wrong, 0);
         }
     }
+}
+
+}  // namespace
+}  // namespace vnx::test
+
+namespace vnx::test {
+namespace {
+
+class DisplayInputsTest : public SynthEditorTest {
+protected:
+    std::vector<CColor> shown(int number) {
+        const CRect area = row(number)->getViewSize();
+        std::vector<CColor> pixels;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) pixels.push_back(editor().getFrame()->getBackBufferPixel(x, y));
+        return pixels;
+    }
+};
+
+// Every input of every display: the text follows at the next idle and is drawn as a panel
+// opened afresh draws it.
+TEST_F(DisplayInputsTest, EachInputOfEachDisplayRefreshesItsText) {
+    const struct {
+        int row;
+        int input;
+        float value;
+        const char* text;
+    } cases[] = {
+        {22, 28, 0.0f, "3"},   {22, 3, 0.0f, "12"},   {22, 7, 0.0f, "12"},  {22, 11, 0.0f, "12"},
+        {21, 29, 0.29f, "29"}, {23, 49, 0.25f, ".27"}, {23, 52, 1.0f, "/8"}, {26, 53, 0.25f, ".27"},
+        {26, 56, 1.0f, "/8"},  {24, 51, 0.2f, "20"},   {25, 50, 0.3f, "30"}, {27, 55, 0.75f, "75"},
+        {28, 54, 0.25f, "25"},  {67, 57, 1.0f, "34 HP Dist Filter C"},
+    };
+    // Every input the layout names for a display has a case.
+    for (int r = 0; r < SynthEditor::kControlCount; ++r) {
+        const ControlLayout& layout = kControlLayout[static_cast<size_t>(r)];
+        if (layout.kind != ControlKind::Display) continue;
+        for (int index = 0; index < 64; ++index) {
+            if (!(displayInputs(layout) & (uint64_t{1} << index))) continue;
+            bool covered = false;
+            for (const auto& c : cases) covered = covered || (c.row == r + 1 && c.input == index);
+            EXPECT_TRUE(covered) << "row " << r + 1 << ", input " << index;
+        }
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.row) + ", parameter " + std::to_string(c.input));
+        // Three sounding oscillators, one copy each, half-second echoes, sync off.
+        for (int index : {3, 7, 11, 28, 49, 53}) plugin->setParameter(index, 0.5f);
+        for (int index : {29, 50, 51, 52, 54, 55, 56, 57}) plugin->setParameter(index, 0.0f);
+        editor().openWithoutWindow(100);
+        settle();
+        const std::string before = textOf(c.row);
+        plugin->setParameter(c.input, c.value);
+        settle();
+        EXPECT_NE(textOf(c.row), before);
+        EXPECT_EQ(textOf(c.row), c.text);
+        const std::vector<CColor> refreshed = shown(c.row);
+        editor().close();
+        editor().openWithoutWindow(100);
+        settle();
+        EXPECT_EQ(textOf(c.row), c.text);
+        EXPECT_EQ(shown(c.row), refreshed) << "drawn as a panel opened afresh draws it";
+        editor().close();
+    }
+}
+
+TEST_F(SynthEditorTest, BitmapsAreDecodedAtTheFirstOpenNotWithThePlugin) {
+    ASSERT_EQ(decodedBitmapCount(), 0) << "making the plug-in and its editor decodes nothing";
+    auto second = std::make_unique<SynthPluginEdit>(&FakeHost::callback);
+    EXPECT_EQ(decodedBitmapCount(), 0);
+    editor().openWithoutWindow(100);
+    std::set<int> ids(kControlBitmaps.begin(), kControlBitmaps.end());
+    EXPECT_EQ(decodedBitmapCount(), static_cast<int>(ids.size()) + 1) << "each bitmap once, the background too";
+    second->synthEditor()->openWithoutWindow(100);
+    EXPECT_EQ(decodedBitmapCount(), static_cast<int>(ids.size()) + 1) << "shared by the second editor";
+    second->synthEditor()->close();
+    editor().close();
+    EXPECT_EQ(decodedBitmapCount(), 1) << "the background (one image for both) stays with the editors";
+    second.reset();
+}
+
+TEST_F(SynthEditorTest, TheScaleSettingSizesTheWindowAndThePanel) {
+    unsetenv("DISPLAY");  // no screen to ask: scale 1 unless the setting says otherwise
+    const struct {
+        const char* setting;
+        int width, height;
+    } cases[] = {{"2", 1538, 924}, {"1.5", 1154, 693}, {"1", 769, 462}, {"3", 769, 462}, {"", 769, 462}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("EditorScale=") + c.setting);
+        config_.writeSetting("EditorScale", c.setting);
+        ERect* rect = nullptr;
+        ASSERT_EQ(dispatch(effEditGetRect, 0, 0, &rect), 1);
+        EXPECT_EQ(rect->right - rect->left, c.width);
+        EXPECT_EQ(rect->bottom - rect->top, c.height);
+        editor().openWithoutWindow();
+        EXPECT_EQ(editor().getFrame()->getBackBuffer().width, c.width);
+        EXPECT_EQ(editor().getFrame()->getBackBuffer().height, c.height);
+        // Controls keep their panel rectangles at every scale.
+        EXPECT_EQ(row(kCutOff)->getViewSize(), CRect(546, 288, 578, 320));
+        editor().close();
+    }
+    EXPECT_EQ(scaleSetting("1.5"), 150);
+    EXPECT_EQ(scaleSetting("1.25"), 0);
 }
 
 }  // namespace

@@ -257,35 +257,65 @@ TEST(CParamDisplayTest, TextComesFromTheConverterOrTwoDecimals) {
     EXPECT_EQ(display.getDisplayText(), "") << "the buffer is cleared before each call";
 }
 
-TEST(CTextEditTest, TypingEnterConfirmsEscapeCancels) {
-    RecordingListener listener;
-    CTextEdit field(CRect(434, 98, 513, 110), &listener, 72, "Init");
-    EXPECT_EQ(field.getText(), "Init");
-    EXPECT_FALSE(field.onKeyDown('x', 0, 0)) << "keys are not taken unless editing";
-
+TEST(CTextEditTest, RenameKeys) {
+    // After the click that starts editing (the whole name selected), the keys, then Return
+    // (or whatever the keys ended with). Modifiers: S = Shift, C = Ctrl.
     struct Key {
         int character;
         int virtualKey;
+        long modifiers;
     };
-    struct Case {
+    constexpr long S = kShift, C = kControl;
+    const Key end{0, kVKeyEnd, 0}, home{0, kVKeyHome, 0}, left{0, kVKeyLeft, 0}, right{0, kVKeyRight, 0},
+        back{0, kVKeyBack, 0}, del{0, kVKeyDelete, 0}, escape{0, kVKeyEscape, 0};
+    const struct {
+        const char* name;
         std::vector<Key> keys;
-        std::string text;  // afterwards
-        size_t notifications;
+        const char* editText;  // before confirming
+        int caret;
+        int selectionStart, selectionEnd;
+        const char* stored;    // after Return (Escape: the text stays)
+    } cases[] = {
+        {"typing replaces the selected name", {{'B', 0, 0}, {'a', 0, 0}}, "Ba", 2, 2, 2, "Ba"},
+        {"End, then type", {end, {'x', 0, 0}}, "Initx", 5, 5, 5, "Initx"},
+        {"Home, then Delete", {home, del}, "nit", 0, 0, 0, "nit"},
+        {"Left collapses to the start", {left, {'X', 0, 0}}, "XInit", 1, 1, 1, "XInit"},
+        {"Right collapses to the end", {right, {'X', 0, 0}}, "InitX", 5, 5, 5, "InitX"},
+        {"Shift+Left selects", {end, {0, kVKeyLeft, S}, {0, kVKeyLeft, S}}, "Init", 2, 2, 4, "Init"},
+        {"typing over a selection", {end, {0, kVKeyLeft, S}, {0, kVKeyLeft, S}, {'Z', 0, 0}}, "InZ", 3, 3, 3, "InZ"},
+        {"Shift+Home selects to the start", {end, left, {0, kVKeyHome, S}}, "Init", 0, 0, 3, "Init"},
+        {"Ctrl+A selects all again", {end, {'a', 0, C}, {'Q', 0, 0}}, "Q", 1, 1, 1, "Q"},
+        {"Ctrl+A as a control character", {end, {1, 0, 0}}, "Init", 4, 0, 4, "Init"},
+        {"Backspace before the caret", {end, left, back}, "Int", 2, 2, 2, "Int"},
+        {"Backspace and Delete take a selection", {home, {0, kVKeyRight, S}, del, {0, kVKeyRight, S}, back}, "it", 0, 0, 0, "it"},
+        {"Delete at the end and Backspace at the start do nothing", {end, del, home, back}, "Init", 0, 0, 0, "Init"},
+        {"Up and Down go to the ends", {{0, kVKeyUp, 0}, {'a', 0, 0}, {0, kVKeyDown, 0}, {'z', 0, 0}}, "aInitz", 6, 6, 6,
+         "aInitz"},
+        {"Ctrl with another key types nothing", {end, {'b', 0, C}, {'c', 0, C | S}}, "Init", 4, 4, 4, "Init"},
+        {"Space and control characters", {end, {0, kVKeySpace, 0}, {0x7F, 0, 0}, {0x1B, 0, 0}}, "Init ", 5, 5, 5, "Init "},
+        {"Escape cancels", {{'x', 0, 0}, escape}, "", 0, 0, 0, "Init"},
     };
-    const Case cases[] = {
-        {{{'a', 0}, {'b', 0}, {0, kVKeyBack}, {'c', 0}, {0, kVKeyReturn}}, "Initac", 1},
-        {{{0, kVKeyBack}, {0, kVKeyBack}, {0, kVKeySpace}, {'X', 0}, {0, kVKeyEnter}}, "Init X", 1},
-        {{{'z', 0}, {0, kVKeyEscape}}, "Init X", 0},
-        {{{0x7F, 0}, {0x1B, 0}, {0, kVKeyReturn}}, "Init X", 1},  // control characters are not typed
-    };
-    for (const Case& c : cases) {
-        listener.calls.clear();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingListener listener;
+        CTextEdit field(CRect(434, 98, 513, 110), &listener, 72, "Init");
+        EXPECT_FALSE(field.onKeyDown('x', 0, 0)) << "keys are not taken unless editing";
         field.mouseDown(nullptr, CPoint(440, 100), kLButton);
+        field.mouseUp(nullptr, CPoint(440, 100), kLButton);
         ASSERT_TRUE(field.isEditing());
-        for (const Key& k : c.keys) EXPECT_TRUE(field.onKeyDown(k.character, k.virtualKey, 0));
+        EXPECT_EQ(field.getSelectedText(), "Init") << "the whole name selected";
+        for (const Key& k : c.keys) EXPECT_TRUE(field.onKeyDown(k.character, k.virtualKey, k.modifiers));
+        EXPECT_EQ(field.getEditText(), c.editText);
+        EXPECT_EQ(field.getCaret(), c.caret);
+        EXPECT_EQ(field.selectionStart(), c.selectionStart);
+        EXPECT_EQ(field.selectionEnd(), c.selectionEnd);
+        const bool cancelled = !field.isEditing();
+        if (!cancelled) {
+            EXPECT_TRUE(field.onKeyDown(0, kVKeyReturn, 0));
+        }
         EXPECT_FALSE(field.isEditing());
-        EXPECT_EQ(field.getText(), c.text);
-        EXPECT_EQ(listener.calls.size(), c.notifications);
+        EXPECT_EQ(field.getText(), c.stored);
+        EXPECT_EQ(listener.calls.size(), cancelled ? 0u : 1u);
         for (const auto& call : listener.calls) EXPECT_EQ(call.tag, 72);
     }
 }
@@ -314,6 +344,9 @@ TEST(CTextEditTest, SetTextCutsToMaxLengthAndMarksDirtyOnlyOnChange) {
     field.takeFocus();
     for (char ch : std::string("abcdefg")) field.onKeyDown(ch, 0, 0);
     EXPECT_EQ(field.getEditText(), "abcde");
+    field.onKeyDown(0, kVKeyHome, 0);
+    field.onKeyDown('z', 0, 0);
+    EXPECT_EQ(field.getEditText(), "abcde") << "full: nothing goes in";
     field.onKeyDown(0, kVKeyReturn, 0);
     EXPECT_EQ(field.getText(), "abcde");
 }

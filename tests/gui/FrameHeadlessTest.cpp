@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <thread>
 
+#include "gui/ValueTip.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace {
@@ -89,6 +92,7 @@ TEST(CFrameHeadlessTest, AClickElsewhereConfirmsTheFieldBeingEdited) {
     frame.mouseDown(nullptr, CPoint(20, 15), kLButton);
     frame.mouseUp(nullptr, CPoint(20, 15), kLButton);
     EXPECT_EQ(frame.getFocusView(), field);
+    EXPECT_TRUE(frame.onKeyDown(0, kVKeyEnd, 0));  // after the name, which starts selected
     EXPECT_TRUE(frame.onKeyDown('2', 0, 0));
     frame.mouseDown(nullptr, CPoint(105, 12), kLButton);
     EXPECT_EQ(frame.getFocusView(), nullptr);
@@ -127,6 +131,7 @@ TEST(CFrameHeadlessTest, DirtyViewsAreDrawnOverTheBackground) {
 }
 
 TEST(CFrameHeadlessTest, ParamDisplayFillsItsBoxAndDrawsTextInTheFontColour) {
+    registerBoxFont();
     CFrame frame(CRect(0, 0, 120, 40), nullptr, nullptr);
     auto* display = new CParamDisplay(CRect(10, 10, 110, 30));
     display->setFont(kNormalFontSmaller);
@@ -193,6 +198,7 @@ TEST(CFrameHeadlessTest, PressesWheelAndKeysReachTheEditorBeforeAnyViewWhichItMa
 }
 
 TEST(CFrameHeadlessTest, ALabelTooNarrowForItsTextShowsTheTextsBeginning) {
+    registerBoxFont();
     constexpr CColor kBack(0, 0, 80);
     CFrame frame(CRect(0, 0, 200, 40), nullptr, nullptr);
     auto* fits = new CTextLabel(CRect(0, 0, 200, 20), "Short");
@@ -219,6 +225,88 @@ TEST(CFrameHeadlessTest, ALabelTooNarrowForItsTextShowsTheTextsBeginning) {
     EXPECT_FALSE(fits->isDirty());
     fits->setText("Other");
     EXPECT_TRUE(fits->isDirty());
+}
+
+TEST(CFrameHeadlessTest, AValueTipShowsOverTheViewsNearItsAnchorAndLeavesNoTrace) {
+    registerBoxFont();
+    BitmapRef background(makeFrameStrip(200, 100, {kGrey}));
+    BitmapRef knobStrip(makeFrameStrip(20, 20, {kRed, kGreen, kBlue}));
+    CFrame frame(CRect(0, 0, 200, 100), nullptr, nullptr);
+    frame.setBackground(background.get());
+    auto* knob = new CAnimKnob(CRect(90, 60, 110, 80), nullptr, 1, 3, 20, knobStrip.get());
+    auto* neighbour = new CAnimKnob(CRect(90, 30, 110, 50), nullptr, 2, 3, 20, knobStrip.get());
+    frame.addView(knob);
+    frame.addView(neighbour);
+    frame.idle();
+    const std::vector<std::uint32_t> before = frame.getBackBuffer().pixels;
+
+    const struct {
+        CRect anchor;
+        bool above;
+    } cases[] = {{CRect(90, 60, 110, 80), true}, {CRect(10, 2, 30, 12), false}};
+    for (const auto& c : cases) {
+        frame.showValueTip(c.anchor, "Cutoff", "712 Hz");
+        frame.idle();
+        ASSERT_NE(frame.getValueTip(), nullptr);
+        const CRect tip = frame.getValueTip()->getViewSize();
+        if (c.above) {
+            EXPECT_EQ(tip.bottom, c.anchor.top - CValueTip::kGap);
+        } else {
+            EXPECT_EQ(tip.top, c.anchor.bottom + CValueTip::kGap);
+        }
+        EXPECT_TRUE(CRect(0, 0, 200, 100).intersection(tip) == tip) << "inside the frame";
+        // Over the neighbour, and redrawn over it when the neighbour redraws.
+        neighbour->setValue(1.0f);
+        frame.idle();
+        int changedOutside = 0, changedInside = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const bool differs = frame.getBackBuffer().row(y)[x] != before[static_cast<size_t>(y * 200 + x)];
+                const bool inTip = tip.pointInside(CPoint(x, y));
+                const bool inNeighbour = neighbour->getViewSize().pointInside(CPoint(x, y));
+                changedInside += differs && inTip ? 1 : 0;
+                changedOutside += differs && !inTip && !inNeighbour ? 1 : 0;
+            }
+        EXPECT_GT(changedInside, 100);
+        EXPECT_EQ(changedOutside, 0);
+        neighbour->setValue(0.0f);
+        frame.hideValueTip(std::chrono::milliseconds(40));
+        frame.idle();
+        EXPECT_NE(frame.getValueTip(), nullptr) << "still there right after the gesture";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        frame.idle();
+        EXPECT_EQ(frame.getValueTip(), nullptr);
+        EXPECT_EQ(frame.getBackBuffer().pixels, before);
+    }
+}
+
+TEST(CFrameHeadlessTest, WhileEditingClicksPlaceTheCaretAndDragsSelect) {
+    registerBoxFont();
+    CFrame frame(CRect(0, 0, 200, 40), nullptr, nullptr);
+    auto* field = new CTextEdit(CRect(10, 10, 110, 22), nullptr, 72, "abcdef");
+    frame.addView(field);
+    auto press = [&](int x, long modifiers = 0) {
+        frame.mouseDown(nullptr, CPoint(x, 15), kLButton | modifiers);
+        frame.mouseUp(nullptr, CPoint(x, 15), kLButton | modifiers);
+    };
+    press(50);
+    ASSERT_TRUE(field->isEditing());
+    EXPECT_EQ(field->getSelectedText(), "abcdef");
+    // The text starts at 10 + the inset; boundaries every 6 pixels: 12, 18, 24, ...
+    press(25);
+    EXPECT_EQ(field->getCaret(), 2);
+    EXPECT_EQ(field->getSelectedText(), "");
+    press(37, kShift);
+    EXPECT_EQ(field->getCaret(), 4);
+    EXPECT_EQ(field->getSelectedText(), "cd");
+    frame.mouseDown(nullptr, CPoint(13, 15), kLButton);
+    frame.mouseMoved(nullptr, CPoint(31, 15), kLButton);
+    frame.mouseUp(nullptr, CPoint(31, 15), kLButton);
+    EXPECT_EQ(field->getSelectedText(), "abc");
+    frame.onKeyDown('X', 0, 0);
+    EXPECT_EQ(field->getEditText(), "Xdef");
+    press(500);  // outside the field: confirms
+    EXPECT_EQ(field->getText(), "Xdef");
 }
 
 // An editor whose open builds a window-less frame, to exercise the kit's editor side without X.
@@ -248,6 +336,7 @@ TEST(AEffGUIEditorTest, RectBeforeOpenIdleWhileClosedAndForwardedKeys) {
     editor.build();
     EXPECT_FALSE(editor.onKeyDown('a', 0, 0)) << "no field is being edited";
     editor.field->takeFocus();
+    EXPECT_TRUE(editor.onKeyDown(0, kVKeyEnd, 0));
     EXPECT_TRUE(editor.onKeyDown('a', 0, 0));
     EXPECT_TRUE(editor.onKeyUp('a', 0, 0));
     EXPECT_TRUE(editor.onKeyDown(0, kVKeyReturn, 0));

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "gui/X11Window.h"
 #include "gui/XConnection.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/HostErrorHandler.h"
@@ -189,7 +190,7 @@ TEST_F(X11Test, KnobIsDrawnAtItsRectangleAndFollowsValuesFromAnotherThread) {
     const Window w = static_cast<Window>(editor.getFrame()->getWindow());
     auto shows = [&](int x, int y, CColor c) {
         return [&, x, y, c] {
-            XSync(editor.getFrame()->getDisplay(), False);
+            editor.getFrame()->getPlatformWindow()->sync();
             return windowPixel(w, x, y) == c;
         };
     };
@@ -244,12 +245,23 @@ TEST_F(X11Test, TypingIntoTheNameFieldThroughTheWindow) {
     editor.idle();
     clickAt(10 + 150, 300 + 25);
     ASSERT_TRUE(idleUntil([&] { editor.idle(); }, [&] { return editor.field->isEditing(); }));
-    XSync(editor.getFrame()->getDisplay(), False);  // the keyboard focus request has arrived
+    editor.getFrame()->getPlatformWindow()->sync();  // the keyboard focus request has arrived
+    typeKey(XK_End);  // the name starts selected
     typeKey(XK_BackSpace);
     typeKey(XK_x);
+    typeKey(XK_Home);
+    typeKey(XK_y);
+    // Ctrl+A through the window selects all, as Ctrl with a letter is no character.
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    XTestFakeKeyEvent(display, control, True, CurrentTime);
+    typeKey(XK_a);
+    XTestFakeKeyEvent(display, control, False, CurrentTime);
+    ASSERT_TRUE(idleUntil([&] { editor.idle(); }, [&] { return editor.field->getSelectedText() == "yInix"; }))
+        << editor.field->getEditText();
+    typeKey(XK_Right);
     typeKey(XK_Return);
     ASSERT_TRUE(idleUntil([&] { editor.idle(); }, [&] { return !editor.field->isEditing(); }));
-    EXPECT_EQ(editor.field->getText(), "Inix");
+    EXPECT_EQ(editor.field->getText(), "yInix");
     ASSERT_EQ(editor.listener.calls.size(), 1u);
     EXPECT_EQ(editor.listener.calls[0].tag, 72);
     XDestroyWindow(display, parent);
@@ -291,7 +303,7 @@ TEST_F(X11Test, HostWaysOfOpeningClosingAndIdling) {
             editor.idle();
             std::this_thread::sleep_for(std::chrono::milliseconds(1000 / rate));
         }
-        XSync(editor.getFrame()->getDisplay(), False);
+        editor.getFrame()->getPlatformWindow()->sync();
         EXPECT_EQ(windowPixel(static_cast<Window>(editor.getFrame()->getWindow()), 30, 30), wanted) << rate;
     }
     editor.close();
@@ -309,15 +321,15 @@ TEST_F(X11Test, ParentDestroyedBeforeCloseAndAParentThatDoesNotExist) {
     CFrame* frame = editor.getFrame();
     ASSERT_TRUE(idleUntil([&] { editor.idle(); }, [&] { return !frame->isOpen(); }));
     // Gone for good: redrawing and keyboard focus send nothing that could fail.
-    const unsigned errors = frame->getConnection()->errorCount();
+    const unsigned errors = static_cast<const X11Window*>(frame->getPlatformWindow())->connection()->errorCount();
     for (int i = 0; i < 5; ++i) {
         editor.knob->setValue(i % 2 ? 0.0f : 1.0f);
         editor.field->takeFocus();
         editor.idle();
     }
-    XSync(frame->getDisplay(), False);
+    frame->getPlatformWindow()->sync();
     editor.idle();
-    EXPECT_EQ(frame->getConnection()->errorCount(), errors);
+    EXPECT_EQ(static_cast<const X11Window*>(frame->getPlatformWindow())->connection()->errorCount(), errors);
     editor.close();
     EXPECT_FALSE(editor.isOpen());
 
@@ -380,4 +392,39 @@ TEST_F(X11Test, TwoFramesInTwoParentsAtOnce) {
     b.close();
     XDestroyWindow(display, left);
     XDestroyWindow(display, right);
+}
+
+TEST_F(X11Test, AtScale2TheWindowPixelsAndTheMouseScale) {
+    const Window parent = makeParent(10, 10, 500, 300);
+    BitmapRef background(makeFrameStrip(200, 100, {kGrey}));
+    BitmapRef knobStrip(makeFrameStrip(20, 20, {kRed, kGreen, kBlue}));
+    RecordingListener listener;
+    CFrame frame(CRect(0, 0, 200, 100), asParent(parent), nullptr, 200);
+    ASSERT_TRUE(frame.isOpen());
+    frame.setBackground(background.get());
+    auto* knob = new CAnimKnob(CRect(20, 20, 40, 40), &listener, 1, 3, 20, knobStrip.get());
+    knob->setValue(0.5f);
+    auto* button = new COnOffButton(CRect(60, 20, 80, 30), &listener, 2, nullptr);
+    frame.addView(knob);
+    frame.addView(button);
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display, static_cast<Window>(frame.getWindow()), &attributes));
+    EXPECT_EQ(attributes.width, 400);
+    EXPECT_EQ(attributes.height, 200);
+    const Window w = static_cast<Window>(frame.getWindow());
+    ASSERT_TRUE(idleUntil([&] { frame.idle(); }, [&] {
+        frame.getPlatformWindow()->sync();
+        return windowPixel(w, 40, 40) == kGreen;
+    }));
+    EXPECT_EQ(windowPixel(w, 79, 79), kGreen);
+    EXPECT_EQ(windowPixel(w, 80, 79), kGrey);
+    EXPECT_EQ(windowPixel(w, 39, 40), kGrey);
+    // The button covers physical 120..159 x 40..59: a click at its last pixel, then just past it.
+    clickAt(10 + 159, 10 + 59);
+    ASSERT_TRUE(idleUntil([&] { frame.idle(); }, [&] { return button->getValue() == 1.0f; }));
+    clickAt(10 + 160, 10 + 59);
+    for (int i = 0; i < 20; ++i) frame.idle();
+    EXPECT_EQ(button->getValue(), 1.0f);
+    frame.close();
+    XDestroyWindow(display, parent);
 }

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cstdlib>
 
+#include "gui/PixelImage.h"
 #include "tests/gui/GuiTestSupport.h"
 
 TEST(CRectTest, SizeOffsetAndInside) {
@@ -87,23 +86,17 @@ TEST_F(BitmapTest, RememberAndForgetCountReferencesAndControlsHoldTheirOwn) {
 
 TEST_F(BitmapTest, DrawsASubRectangleUnscaled) {
     BitmapRef strip(makeFrameStrip(4, 3, {CColor(255, 0, 0), CColor(0, 255, 0), CColor(0, 0, 255)}));
-    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 20, 20);
+    PixelImage target(20, 20);
     {
         CDrawContext context(target);
         context.setFillColor(CColor(9, 9, 9));
         context.fillRect(CRect(0, 0, 20, 20));
         strip.get()->draw(&context, CRect(5, 5, 9, 8), CPoint(0, 3));  // the green frame
     }
-    cairo_surface_flush(target);
-    auto pixel = [&](int x, int y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(target) +
-                                                            y * cairo_image_surface_get_stride(target));
-        return row[x] & 0xFFFFFFu;
-    };
+    auto pixel = [&](int x, int y) { return target.row(y)[x] & 0xFFFFFFu; };
     EXPECT_EQ(pixel(5, 5), 0x00FF00u);
     EXPECT_EQ(pixel(8, 7), 0x00FF00u);
     EXPECT_EQ(pixel(9, 7), 0x090909u);  // right of dest
     EXPECT_EQ(pixel(8, 8), 0x090909u);  // below dest: the blue frame is not drawn
     EXPECT_EQ(pixel(4, 5), 0x090909u);
-    cairo_surface_destroy(target);
 }

@@ -1,5 +1,5 @@
 // Renders the editor's bitmaps: each BitmapSpec becomes 24-bit RGB rows, top to bottom, frames
-// stacked vertically with frame 0 on top.
+// stacked vertically with frame 0 on top, at each of the editor's scales.
 #pragma once
 
 #include <cairo.h>
@@ -17,7 +17,12 @@ struct Image {
     std::vector<uint8_t> rgb;  // width * height * 3 bytes
 };
 
-Image renderBitmap(const BitmapSpec& spec);
+// The scales the editor draws at, in percent. At scale s a bitmap is drawn (not enlarged) with
+// every frame ceil(frameHeight * s) rows high and ceil(width * s) wide.
+constexpr int kDrawScales[] = {100, 150, 200};
+constexpr int scaledLength(int length, int percent) { return (length * percent + 99) / 100; }
+
+Image renderBitmap(const BitmapSpec& spec, int scalePercent = 100);
 
 // One function per kind. Each draws a single frame into (0, 0, spec.width, spec.frameHeight()).
 void drawPanel(cairo_t* cr);
