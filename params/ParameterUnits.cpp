@@ -1,0 +1,381 @@
+#include "params/ParameterUnits.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "common/CurveTable.h"
+#include "common/ProcFunctions.h"
+#include "common/WaveSet.h"
+#include "params/EngineInput.h"
+#include "params/EnvelopeSteps.h"
+#include "params/ParameterTable.h"
+
+namespace vnx {
+
+namespace {
+
+constexpr double kRate = 44100.0;        // Hz, the rate the voices and effects run at
+constexpr double kStepSeconds = 0.01;    // one envelope step, one control tick
+constexpr double kEchoCapacity = 48000;  // samples of the longest echo
+
+// How a parameter's value turns into what it does.
+enum class Kind {
+    shape,          // wave set: sine, pulse, saw, square
+    coarse,         // semitones
+    fine,           // cents
+    percent,        // v × scale, in percent
+    pitchModRate,   // pitch LFO and vibrato rates
+    pitchModDepth,  // semitones up
+    envelopeTime,   // ms or s
+    glide,          // time to 90 %
+    noEffect,
+    copies,         // detuned copies
+    detune,         // cents of the outermost copies
+    toggle,         // 0 is off, anything else on
+    flangeRate,     // sweep period (random mode: steps per second)
+    flangeDelay,    // the flanger's delay without sweep
+    chorusRate,     // Hz
+    chorusDepth,    // cents
+    filterLfoRate,  // Hz
+    cutoff,         // Hz
+    echoTime,       // s (synced: divisions of a beat)
+    procFunction,   // number and name
+    volume,         // dB
+};
+
+struct Row {
+    Kind kind;
+    const char* purpose;
+    double scale = 1.0;         // Kind::percent: the share of the full effect at v = 1
+    const char* off = nullptr;  // Kind::toggle: the words for 0 and for any other value
+    const char* on = nullptr;
+};
+
+Row toggle(const char* purpose, const char* off, const char* on) {
+    return {Kind::toggle, purpose, 1.0, off, on};
+}
+
+// By parameter index; the meanings follow the code that reads each value.
+const std::array<Row, kNumParameters>& rows() {
+    static const std::array<Row, kNumParameters> table{{
+        {Kind::shape, "oscillator 1 wave"},
+        {Kind::coarse, "oscillator 1 coarse tuning"},
+        {Kind::fine, "oscillator 1 fine tuning"},
+        {Kind::percent, "oscillator 1 level"},
+        {Kind::shape, "oscillator 2 wave"},
+        {Kind::coarse, "oscillator 2 coarse tuning"},
+        {Kind::fine, "oscillator 2 fine tuning"},
+        {Kind::percent, "oscillator 2 level"},
+        {Kind::shape, "oscillator 3 wave"},
+        {Kind::coarse, "oscillator 3 coarse tuning"},
+        {Kind::fine, "oscillator 3 fine tuning"},
+        {Kind::percent, "oscillator 3 level"},
+        {Kind::pitchModRate, "pitch LFO rate and mod wheel vibrato rate"},
+        {Kind::pitchModDepth, "pitch LFO depth (upward only)"},
+        {Kind::envelopeTime, "filter envelope attack time"},
+        {Kind::envelopeTime, "filter envelope decay time"},
+        {Kind::percent, "filter envelope sustain level"},
+        {Kind::envelopeTime, "filter envelope release time"},
+        {Kind::envelopeTime, "proc envelope attack time"},
+        {Kind::envelopeTime, "proc envelope decay time"},
+        {Kind::percent, "proc envelope sustain level"},
+        {Kind::envelopeTime, "proc envelope release time"},
+        {Kind::percent, "flanger mix"},
+        {Kind::percent, "how far the filter envelope opens the filter"},
+        {Kind::glide, "glide of the key-zone value (notes at or below the split key)"},
+        {Kind::noEffect, "nothing"},
+        {Kind::noEffect, "nothing"},
+        {Kind::noEffect, "nothing"},
+        {Kind::copies, "detuned copies of the whole sound (unison)"},
+        {Kind::detune, "detune between the copies"},
+        toggle("turns the proc modulation upside down", "off", "inverted"),
+        {Kind::percent, "chorus mix", 0.5},
+        {Kind::flangeRate, "flanger sweep rate"},
+        {Kind::percent, "flanger sweep depth"},
+        {Kind::flangeDelay, "flanger delay (the comb's pitch)"},
+        {Kind::percent, "flanger feedback", 0.6},
+        toggle("flanger modulation", "sweep", "random steps"),
+        {Kind::percent, "how much velocity sets the level"},
+        {Kind::noEffect, "nothing"},
+        toggle("filter bypass", "filter on", "bypassed"),
+        {Kind::chorusRate, "chorus sweep rate"},
+        {Kind::chorusDepth, "chorus detune depth"},
+        {Kind::filterLfoRate, "filter LFO rate"},
+        {Kind::percent, "filter LFO depth"},
+        toggle("filter type", "low-pass", "high-pass"),
+        {Kind::percent, "how much velocity opens the filter envelope"},
+        {Kind::cutoff, "filter cutoff"},
+        {Kind::percent, "filter resonance", 0.880362},
+        {Kind::noEffect, "nothing"},
+        {Kind::echoTime, "left echo time"},
+        {Kind::percent, "left echo mix"},
+        {Kind::percent, "left echo feedback", 0.75},
+        toggle("left echo time follows the host tempo", "free", "synced"),
+        {Kind::echoTime, "right echo time"},
+        {Kind::percent, "right echo mix"},
+        {Kind::percent, "right echo feedback", 0.75},
+        toggle("right echo time follows the host tempo", "free", "synced"),
+        {Kind::procFunction, "proc function"},
+        {Kind::percent, "proc amount: how far the proc envelope drives the function"},
+        {Kind::envelopeTime, "amplitude envelope attack time"},
+        {Kind::envelopeTime, "amplitude envelope decay time"},
+        {Kind::percent, "amplitude envelope sustain level"},
+        {Kind::envelopeTime, "amplitude envelope release time"},
+        {Kind::volume, "main volume"},
+    }};
+    return table;
+}
+
+// Locale-independent number with a fixed count of decimals.
+std::string fixed(double value, int decimals) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    std::string out(text, result.ptr);
+    if (out.find_first_not_of("-0.") == std::string::npos) {
+        out.erase(0, out.front() == '-' ? 1 : 0);  // no "-0"
+    }
+    return out;
+}
+
+// With sign, and without a fractional part that is zero: "+6", "-4.5", "0".
+std::string signedNumber(double value, int decimals) {
+    std::string text = fixed(value, decimals);
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') {
+            text.pop_back();
+        }
+        if (text.back() == '.') {
+            text.pop_back();
+        }
+    }
+    if (text != "0" && text.front() != '-') {
+        text.insert(0, "+");
+    }
+    return text;
+}
+
+// Three significant figures at most, kHz from 1000 Hz: "0.15 Hz", "4.34 Hz", "712 Hz", "3.8 kHz".
+std::string hertz(double hz) {
+    if (hz >= 1000.0) {
+        return fixed(hz / 1000.0, hz >= 10000.0 ? 1 : 2) + " kHz";
+    }
+    return fixed(hz, hz >= 100.0 ? 0 : hz >= 10.0 ? 1 : 2) + " Hz";
+}
+
+// "0 ms", "380 ms", "1.8 s", "29.9 s".
+std::string duration(double seconds) {
+    if (seconds < 1.0) {
+        return fixed(seconds * 1000.0, 0) + " ms";
+    }
+    return fixed(seconds, seconds >= 10.0 ? 1 : 2) + " s";
+}
+
+std::string percent(double share) {
+    return fixed(share * 100.0, 0) + " %";
+}
+
+double cents(double ratio) {
+    return 1200.0 * std::log2(ratio);
+}
+
+const char* kWaveNames[] = {"sine", "pulse", "saw", "square"};
+
+std::string text(const Row& row, float v) {
+    using namespace units;
+    switch (row.kind) {
+        case Kind::shape:
+            return kWaveNames[waveSetOf(v)];
+        case Kind::coarse: {
+            const std::string n = signedNumber(coarseSemitones(v), 1);
+            return n + (n == "+1" || n == "-1" ? " semitone" : " semitones");
+        }
+        case Kind::fine:
+            return signedNumber(fineCents(v), 0) + " cents";
+        case Kind::percent:
+            return percent(v * row.scale);
+        case Kind::pitchModRate:
+            return "LFO " + hertz(pitchLfoHz(v)) + ", vibrato " + hertz(vibratoHz(v));
+        case Kind::pitchModDepth:
+            return "up to " + fixed(pitchDepthSemitones(v), 2) + " semitone";
+        case Kind::envelopeTime:
+            return duration(envelopeSeconds(v));
+        case Kind::glide: {
+            const double ms = glideMilliseconds(v);
+            return std::isfinite(ms) ? "90 % in " + duration(ms / 1000.0) : "held (never moves)";
+        }
+        case Kind::noEffect:
+            return "no effect";
+        case Kind::copies: {
+            const int n = detunedCopies(v);
+            return n == 0 ? "no copies" : n == 1 ? "1 copy" : std::to_string(n) + " copies";
+        }
+        case Kind::detune: {
+            // The first copy on the left runs fastest, the first on the right slowest.
+            const double d = engineInputFor(Mapping::detune, v);
+            return signedNumber(cents(1.0 + 0.4 * d), 1) + " / " + signedNumber(cents(1.0 - 0.2 * d), 1) + " cents";
+        }
+        case Kind::toggle:
+            return v == 0.0f ? row.off : row.on;
+        case Kind::flangeRate: {
+            const double rho = engineInputFor(Mapping::bipolarCurveTenth, v);  // sweeps per second
+            return "one sweep in " + duration(1.0 / rho) + " (random: " + fixed(100.0 * rho, 1) + " steps/s)";
+        }
+        case Kind::flangeDelay: {
+            const double samples = (311.0 - std::floor(v * 306.0)) / 2.0;
+            return fixed(samples / kRate * 1000.0, 2) + " ms";
+        }
+        case Kind::chorusRate:
+            return hertz(engineInputFor(Mapping::tenth, v) * 10.0);
+        case Kind::chorusDepth: {
+            const double spread = 0.025 * v;
+            return signedNumber(cents(1.005 + spread), 0) + " / " + signedNumber(cents(0.995 - spread), 0) + " cents";
+        }
+        case Kind::filterLfoRate:
+            return hertz(filterLfoHz(v));
+        case Kind::cutoff:
+            return hertz(cutoffHz(v));
+        case Kind::echoTime:
+            return duration(echoSeconds(v));
+        case Kind::procFunction: {
+            const int n = procFunctionFor(v);
+            return std::to_string(n) + " " + kProcFunctionNames[static_cast<size_t>(n - 1)];
+        }
+        case Kind::volume: {
+            const double db = masterGainDb(v);
+            return std::isfinite(db) ? signedNumber(db, 1) + " dB" : "silent";
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+namespace units {
+
+double cutoffHz(float v) {
+    // The ladder's coefficient F is the fraction of the Nyquist frequency it passes:
+    // F = curveOf(v) · 40000 / rate, at most 0.99.
+    const double coefficient = std::min(static_cast<double>(curveOf(v)) * 40000.0 / kRate, 0.99);
+    return coefficient * kRate / 2.0;
+}
+
+double envelopeSeconds(float v) {
+    return envelopeSteps(v) * kStepSeconds;
+}
+
+double coarseSemitones(float v) {
+    return (static_cast<double>(v) - 0.5) * 24.0;
+}
+
+double fineCents(float v) {
+    return (static_cast<double>(v) - 0.5) * 200.0;
+}
+
+double pitchLfoHz(float v) {
+    return 10.0 * v;
+}
+
+double vibratoHz(float v) {
+    // One vibrato cycle lasts (1 − v) · rate / 1000 steps, v limited to 0.01..0.99.
+    const double e = std::clamp(static_cast<double>(v), 0.01, 0.99);
+    return 1.0 / ((1.0 - e) * kRate / 1000.0 * kStepSeconds);
+}
+
+double pitchDepthSemitones(float v) {
+    return bipolarCurveOf(v);
+}
+
+double filterLfoHz(float v) {
+    return engineInputFor(Mapping::curveTenth, v) * 100.0;  // the phase turns rate · 100 times a second
+}
+
+double echoSeconds(float v) {
+    return std::trunc(kEchoCapacity * v) / kRate;
+}
+
+double masterGainDb(float v) {
+    const double gain = engineInputFor(Mapping::masterGain, v);
+    return gain > 0.0 ? 20.0 * std::log10(gain) : -std::numeric_limits<double>::infinity();
+}
+
+double glideMilliseconds(float v) {
+    // Two one-pole stages, each moving by (1 − k) of the way per 10 ms tick; a key-zone step
+    // from 0 to 1, counted until the second stage passes 0.9.
+    const double k = v;
+    double z1 = 0.0;
+    double z2 = 0.0;
+    for (int tick = 1; tick <= 100000; ++tick) {
+        z1 = k * z1 + (1.0 - k);
+        z2 = k * z2 + (1.0 - k) * z1;
+        if (z2 >= 0.9) {
+            return tick * kStepSeconds * 1000.0;
+        }
+    }
+    return std::numeric_limits<double>::infinity();
+}
+
+int detunedCopies(float v) {
+    return static_cast<int>((engineInputFor(Mapping::oscillatorCount, v) - 3.0f) / 3.0f);
+}
+
+std::string echoDivisionText(float v) {
+    // The synced echo is one beat of the host tempo, halved while it exceeds the echo buffer,
+    // then divided by 1 to 128.
+    constexpr float kFrom[] = {0.875f, 0.75f, 0.625f, 0.5f, 0.375f, 0.25f, 0.125f};
+    int divisor = 1;
+    for (const float from : kFrom) {
+        if (v >= from) {
+            break;
+        }
+        divisor *= 2;
+    }
+    return divisor == 1 ? "1 beat" : "1/" + std::to_string(divisor) + " beat";
+}
+
+}  // namespace units
+
+std::string parameterValueText(int index, float v) {
+    if (!isParameterIndex(index)) {
+        return {};
+    }
+    return text(rows()[static_cast<size_t>(index)], v);
+}
+
+std::string parameterRangeText(int index) {
+    if (!isParameterIndex(index)) {
+        return {};
+    }
+    const Row& row = rows()[static_cast<size_t>(index)];
+    switch (row.kind) {
+        case Kind::shape:
+            return "sine, pulse, saw or square";
+        case Kind::noEffect:
+            return "no effect";
+        case Kind::toggle:
+            return std::string(row.off) + " (0) or " + row.on + " (any other value)";
+        case Kind::procFunction:
+            return "functions 1 to " + std::to_string(kProcFunctions);
+        case Kind::echoTime:
+            return text(row, 0.0f) + " to " + text(row, 1.0f) + "; synced: " + units::echoDivisionText(0.0f) +
+                   " to " + units::echoDivisionText(1.0f);
+        default:
+            return text(row, 0.0f) + " to " + text(row, 1.0f);
+    }
+}
+
+const char* parameterPurpose(int index) {
+    return isParameterIndex(index) ? rows()[static_cast<size_t>(index)].purpose : "";
+}
+
+bool parameterHasScale(int index) {
+    if (!isParameterIndex(index)) {
+        return false;
+    }
+    const Kind kind = rows()[static_cast<size_t>(index)].kind;
+    return kind != Kind::shape && kind != Kind::noEffect && kind != Kind::toggle;
+}
+
+}  // namespace vnx
