@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -165,12 +166,36 @@ std::string hertz(double hz) {
     return fixed(hz, hz >= 100.0 ? 0 : hz >= 10.0 ? 1 : 2) + " Hz";
 }
 
-// "0 ms", "380 ms", "1.8 s", "29.9 s".
+// "0 ms", "380 ms", "1.8 s", "29.9 s", "147 min".
 std::string duration(double seconds) {
     if (seconds < 1.0) {
         return fixed(seconds * 1000.0, 0) + " ms";
     }
+    if (seconds >= 100.0) {
+        return fixed(seconds / 60.0, 0) + " min";
+    }
     return fixed(seconds, seconds >= 10.0 ? 1 : 2) + " s";
+}
+
+// The vibrato is worked out once per 10 ms tick: from 50 Hz on it no longer follows its rate.
+constexpr double kFastestVibratoHz = 50.0;
+
+std::string vibrato(double hz) {
+    return hz >= kFastestVibratoHz ? "50 Hz or more" : hertz(hz);
+}
+
+// "a to b unit" when both ends are numbers in the same unit, else "a to b".
+std::string span(const std::string& a, const std::string& b) {
+    const size_t unitA = a.rfind(' ');
+    const size_t unitB = b.rfind(' ');
+    const auto numeric = [](const std::string& text) {
+        return !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '+' || text[0] == '-');
+    };
+    if (unitA != std::string::npos && unitB != std::string::npos && a.find(' ') == unitA &&
+        b.find(' ') == unitB && a.substr(unitA) == b.substr(unitB) && numeric(a) && numeric(b)) {
+        return a.substr(0, unitA) + " to " + b;
+    }
+    return a + " to " + b;
 }
 
 std::string percent(double share) {
@@ -197,9 +222,9 @@ std::string text(const Row& row, float v) {
         case Kind::percent:
             return percent(v * row.scale);
         case Kind::pitchModRate:
-            return "LFO " + hertz(pitchLfoHz(v)) + ", vibrato " + hertz(vibratoHz(v));
+            return "LFO " + hertz(pitchLfoHz(v)) + ", vibrato " + vibrato(vibratoHz(v));
         case Kind::pitchModDepth:
-            return "up to " + fixed(pitchDepthSemitones(v), 2) + " semitone";
+            return fixed(pitchDepthSemitones(v), 2) + " semitone";
         case Kind::envelopeTime:
             return duration(envelopeSeconds(v));
         case Kind::glide: {
@@ -221,7 +246,7 @@ std::string text(const Row& row, float v) {
             return v == 0.0f ? row.off : row.on;
         case Kind::flangeRate: {
             const double rho = engineInputFor(Mapping::bipolarCurveTenth, v);  // sweeps per second
-            return "one sweep in " + duration(1.0 / rho) + " (random: " + fixed(100.0 * rho, 1) + " steps/s)";
+            return "sweep " + duration(1.0 / rho) + ", random " + fixed(100.0 * rho, 1) + "/s";
         }
         case Kind::flangeDelay: {
             const double samples = (311.0 - std::floor(v * 306.0)) / 2.0;
@@ -359,10 +384,19 @@ std::string parameterRangeText(int index) {
         case Kind::procFunction:
             return "functions 1 to " + std::to_string(kProcFunctions);
         case Kind::echoTime:
-            return text(row, 0.0f) + " to " + text(row, 1.0f) + "; synced: " + units::echoDivisionText(0.0f) +
-                   " to " + units::echoDivisionText(1.0f);
+            return span(text(row, 0.0f), text(row, 1.0f)) + "; synced: " + units::echoDivisionText(0.0f) + " to " +
+                   units::echoDivisionText(1.0f);
+        case Kind::pitchModRate:
+            return "LFO " + span(hertz(units::pitchLfoHz(0.0f)), hertz(units::pitchLfoHz(1.0f))) + "; vibrato " +
+                   hertz(units::vibratoHz(0.0f)) + " to " + vibrato(units::vibratoHz(1.0f));
+        case Kind::flangeRate: {
+            const double slowest = engineInputFor(Mapping::bipolarCurveTenth, 0.0f);
+            const double fastest = engineInputFor(Mapping::bipolarCurveTenth, 1.0f);
+            return "sweeps of " + duration(1.0 / slowest) + " to " + duration(1.0 / fastest) + "; random " +
+                   fixed(100.0 * slowest, 1) + " to " + fixed(100.0 * fastest, 1) + " steps/s";
+        }
         default:
-            return text(row, 0.0f) + " to " + text(row, 1.0f);
+            return span(text(row, 0.0f), text(row, 1.0f));
     }
 }
 

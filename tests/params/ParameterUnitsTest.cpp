@@ -42,7 +42,8 @@ TEST(ParameterUnits, TextsAtKnownSettings) {
         {param::leftDelayTime, 1.0f, "1.09 s"},
         {param::rightDelayTime, 0.5f, "544 ms"},
         {param::pitchModRate, 0.5f, "LFO 5.00 Hz, vibrato 4.54 Hz"},
-        {param::pitchModDepth, 0.5f, "up to 0.50 semitone"},
+        {param::pitchModDepth, 0.5f, "0.50 semitone"},
+        {param::pitchModRate, 1.0f, "LFO 10.0 Hz, vibrato 50 Hz or more"},
         {1, 0.75f, "+6 semitones"},
         {5, 0.0f, "-12 semitones"},
         {9, 0.5f, "0 semitones"},
@@ -116,6 +117,9 @@ TEST(ParameterUnits, RangesInWords) {
     EXPECT_EQ(parameterRangeText(0), "sine, pulse, saw or square");
     EXPECT_EQ(parameterRangeText(param::filterBypass), "filter on (0) or bypassed (any other value)");
     EXPECT_EQ(parameterRangeText(param::leftDelayTime), "0 ms to 1.09 s; synced: 1/128 beat to 1 beat");
+    EXPECT_EQ(parameterRangeText(1), "-12 to +12 semitones");
+    EXPECT_EQ(parameterRangeText(param::cutoff), "0.00 Hz to 20.0 kHz");
+    EXPECT_EQ(parameterRangeText(param::pitchModRate), "LFO 0.00 to 10.0 Hz; vibrato 2.29 Hz to 50 Hz or more");
     EXPECT_EQ(parameterRangeText(param::procFunction), "functions 1 to 34");
 }
 
