@@ -75,14 +75,17 @@ void drawEditorMap(const fs::path& editorPicture, const fs::path& output) {
         cairo_close_path(cr.get());
         cairo_stroke(cr.get());
         // The section's number on a disc at its top right corner, where no title is printed.
-        const double radius = 8.0;
-        const double x = b.right - radius - 3.0;
-        const double y = b.top + radius + 3.0;
-        cairo_arc(cr.get(), x, y, radius, 0.0, 2.0 * M_PI);
-        cairo_fill(cr.get());
         const std::string number = std::to_string(section.number);
         cairo_text_extents_t extents;
         cairo_text_extents(cr.get(), number.c_str(), &extents);
+        const double halfWidth = std::max(8.0, extents.width / 2.0 + 4.0);  // a pill for two digits
+        const double radius = 8.0;
+        const double x = b.right - halfWidth - 3.0;
+        const double y = b.top + radius + 3.0;
+        cairo_arc(cr.get(), x - halfWidth + radius, y, radius, M_PI / 2.0, 3.0 * M_PI / 2.0);
+        cairo_arc(cr.get(), x + halfWidth - radius, y, radius, -M_PI / 2.0, M_PI / 2.0);
+        cairo_close_path(cr.get());
+        cairo_fill(cr.get());
         setColour(cr.get(), kBadgeText);
         cairo_move_to(cr.get(), x - extents.x_bearing - extents.width / 2.0, y - extents.y_bearing - extents.height / 2.0);
         cairo_show_text(cr.get(), number.c_str());
