@@ -1,28 +1,68 @@
-# Varnoxel: `make demo` and `make test` set up what they need, build and run.
+# Varnoxel: `make install` and `make demo` set up what they need, build the plug-in and use it;
+# `make test` builds and runs everything a developer checks.
 BUILD_DIR := build
 ASAN_DIR := build-asan
 TSAN_DIR := build-tsan
 PREFIX ?= $(HOME)/.vst
+SYSTEM_PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+
+# A musician's build makes the plug-in folder only: no tests, and warnings stay warnings (a
+# fresh build folder configured without the tests leaves -Werror off; one that make test set up
+# keeps it, so switching between the two rebuilds nothing). The developer's build adds the
+# tests and benchmarks and treats every warning as an error.
+PLUGIN_OPTIONS := -DVARNOXEL_TESTS=OFF
+TEST_OPTIONS := -DVARNOXEL_TESTS=ON -DVARNOXEL_WERROR=ON
 
 export ASAN_OPTIONS := detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS := halt_on_error=1:second_deadlock_stack=1
 
-.PHONY: all build demo test test-plain test-asan test-tsan bench install clean
+.PHONY: all build demo install install-system package manual test test-plain test-asan test-tsan bench clean
 
 all: build
 
+# The plug-in folder, build/Varnoxel/: Varnoxel.so, Varnoxel.dlx and VarnoxelDefault.vxb.
 build:
 	@tools/install-deps.sh build
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) -j$(JOBS)
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(PLUGIN_OPTIONS) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target varnoxel-folder
 
 demo:
 	@tools/install-deps.sh build demo
-	@$(MAKE) --no-print-directory build
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(PLUGIN_OPTIONS) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target varnoxel-folder varnoxel-render varnoxel-demo-picture
 	tools/render-demo.sh $(BUILD_DIR) examples/demo.mid demo.wav demo.png
+
+# For the hosts that scan ~/.vst (see the README's host table).
+install: build
+	install -d "$(PREFIX)/Varnoxel"
+	install -m 644 $(BUILD_DIR)/Varnoxel/* "$(PREFIX)/Varnoxel/"
+	@echo "Installed into $(PREFIX)/Varnoxel"
+
+# For every user and every host, Ardour included: $(SYSTEM_PREFIX)/lib/vst/Varnoxel (as root).
+install-system: build
+	@if [ ! -w "$(SYSTEM_PREFIX)" ]; then \
+	  echo "install-system writes $(SYSTEM_PREFIX)/lib/vst: run it as root (sudo make install-system)" >&2; \
+	  exit 1; \
+	fi
+	cmake --install $(BUILD_DIR) --prefix "$(SYSTEM_PREFIX)"
+	@echo "Installed into $(SYSTEM_PREFIX)/lib/vst/Varnoxel"
+
+# A Debian package that installs /usr/lib/vst/Varnoxel: build/package/varnoxel_VERSION_amd64.deb.
+package:
+	@tools/install-deps.sh build package
+	@$(MAKE) --no-print-directory build
+	cd $(BUILD_DIR) && cpack
+	@ls $(BUILD_DIR)/package/*.deb
+
+# Rewrites the generated parts of docs/manual.md and its pictures from the code.
+manual:
+	@tools/install-deps.sh build test
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_OPTIONS) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target varnoxel-manual varnoxel-folder
+	$(BUILD_DIR)/bin/varnoxel-manual --write .
 
 # The whole suite in a plain build, again under AddressSanitizer + UBSan (all but the tests that
 # drive outside programs), and the thread stress tests under ThreadSanitizer.
@@ -35,28 +75,26 @@ test:
 	@$(MAKE) --no-print-directory test-plain test-asan test-tsan
 
 test-plain:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_OPTIONS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 	cd $(BUILD_DIR) && ctest -j$(JOBS) --output-on-failure
 
 test-asan:
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DVARNOXEL_SANITIZE=address $(CMAKE_FLAGS)
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DVARNOXEL_SANITIZE=address $(TEST_OPTIONS) $(CMAKE_FLAGS)
 	cmake --build $(ASAN_DIR) -j$(JOBS)
 	cd $(ASAN_DIR) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt:print_suppressions=0 \
 	  ctest -j$(JOBS) --output-on-failure -LE host
 
 test-tsan:
-	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOXEL_SANITIZE=thread $(CMAKE_FLAGS)
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOXEL_SANITIZE=thread $(TEST_OPTIONS) $(CMAKE_FLAGS)
 	cmake --build $(TSAN_DIR) -j$(JOBS) --target thread_stress_test effects_stress_test editor_stress_test
 	cd $(TSAN_DIR) && ctest -j$(JOBS) --output-on-failure -L stress
 
-bench: build
+bench:
+	@tools/install-deps.sh build bench
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_OPTIONS) -DVARNOXEL_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target bench_engine bench_effects
 	@set -e; for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
-
-install: build
-	mkdir -p "$(PREFIX)/Varnoxel"
-	cp $(BUILD_DIR)/Varnoxel/* "$(PREFIX)/Varnoxel/"
-	@echo "Installed into $(PREFIX)/Varnoxel"
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) demo.wav demo.png

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and the demo need, when any is missing.
-# Usage: tools/install-deps.sh [build|test|demo]...
+# Usage: tools/install-deps.sh [build|test|demo|package|bench]...
+#   build    the plug-in and its tools (every goal includes it)
+#   test     the tests: GoogleTest, the host programs they drive, the manual's tool, packaging
+#   demo     make demo;  package  make package;  bench  make bench
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev libcairo2-dev libfreetype-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 libx11-dev libxtst-dev)
-test_packages=(locales amsynth ardour xvfb clang libclang-rt-14-dev)
+build_packages=(cmake g++ make pkg-config binutils libsndfile1-dev libcairo2-dev libfreetype-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 libx11-dev)
+test_libraries=(libgtest-dev libgmock-dev libbenchmark-dev)
+package_packages=(dpkg-dev file)
+test_packages=("${test_libraries[@]}" "${package_packages[@]}" libxtst-dev libfftw3-dev locales amsynth ardour xvfb clang libclang-rt-14-dev)
 demo_packages=(sox)
 
 wanted=("${build_packages[@]}")
@@ -13,6 +18,8 @@ for goal in "$@"; do
     build) ;;
     test) wanted+=("${test_packages[@]}") ;;
     demo) wanted+=("${demo_packages[@]}") ;;
+    package) wanted+=("${package_packages[@]}") ;;
+    bench) wanted+=("${test_libraries[@]}") ;;
     *) echo "install-deps: unknown goal '$goal'" >&2; exit 2 ;;
   esac
 done
