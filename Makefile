@@ -64,19 +64,21 @@ manual:
 	cmake --build $(BUILD_DIR) -j$(JOBS) --target varnoxel-manual varnoxel-folder
 	$(BUILD_DIR)/bin/varnoxel-manual --write .
 
-# The whole suite in a plain build, again under AddressSanitizer + UBSan (all but the tests that
-# drive outside programs), and the thread stress tests under ThreadSanitizer.
-# The fuzzers run first, the bank file reader's for 30 s and the whole plug-in's for 60 s, so
-# that the test summaries close the output.
+# The whole suite: the formatting check first, the fuzzers (the bank file reader's for 30 s and
+# the whole plug-in's for 60 s), the plain build with clang-tidy over its sources, again under
+# AddressSanitizer + UBSan (all but the tests that drive outside programs), and the thread stress
+# tests under ThreadSanitizer, so that the test summaries close the output.
 test:
 	@tools/install-deps.sh build test
+	tools/check-format.sh
 	fuzz/run-bank-fuzzer.sh 30
 	fuzz/run-plugin-fuzzer.sh 60
 	@$(MAKE) --no-print-directory test-plain test-asan test-tsan
 
 test-plain:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_OPTIONS) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON $(TEST_OPTIONS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j$(JOBS)
+	tools/check-tidy.sh $(BUILD_DIR)
 	cd $(BUILD_DIR) && ctest -j$(JOBS) --output-on-failure
 
 test-asan:

@@ -9,7 +9,7 @@ set -euo pipefail
 build_packages=(cmake g++ make pkg-config binutils libsndfile1-dev libcairo2-dev libfreetype-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 libx11-dev)
 test_libraries=(libgtest-dev libgmock-dev libbenchmark-dev)
 package_packages=(dpkg-dev file)
-test_packages=("${test_libraries[@]}" "${package_packages[@]}" libxtst-dev libfftw3-dev locales amsynth ardour xvfb clang libclang-rt-14-dev)
+test_packages=("${test_libraries[@]}" "${package_packages[@]}" libxtst-dev libfftw3-dev locales amsynth ardour xvfb clang clang-format clang-tidy libclang-rt-14-dev)
 demo_packages=(sox)
 
 wanted=("${build_packages[@]}")

@@ -173,7 +173,9 @@ TEST(Package, UnpackedIntoAScratchRootThePluginFolderWorksOnItsOwn) {
     const Outcome fields = run("dpkg-deb -f " + shellWord(package) + " Package Architecture Depends");
     EXPECT_NE(fields.output.find("Package: varnoxel"), std::string::npos) << fields.output;
     EXPECT_NE(fields.output.find("Architecture: amd64"), std::string::npos) << fields.output;
-    EXPECT_NE(fields.output.find("libcairo2"), std::string::npos) << fields.output;
+    // The editor draws from its own bitmaps and glyphs: the plug-in needs Xlib, not cairo.
+    EXPECT_NE(fields.output.find("libx11-6"), std::string::npos) << fields.output;
+    EXPECT_EQ(fields.output.find("libcairo2"), std::string::npos) << fields.output;
 
     // Loaded from there with no settings file, the plug-in finds its waveform data and its factory
     // bank beside itself: program 1 is the bank's first program, and a saw (a recorded wave) sounds.

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "PanelLayout.h"
+#include "BackgroundLayout.h"
 #include "editor/EditorLayout.h"
 #include "params/ParameterTable.h"
 
@@ -10,19 +10,11 @@ namespace vnx::manual {
 
 namespace {
 
-artwork::Rect asArtwork(const CRect& r) {
-    return {r.left, r.top, r.right, r.bottom};
-}
-
-bool same(const artwork::Rect& a, const CRect& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-// The label printed beside the control with rectangle `rect`, or empty.
-std::string printedLabel(const CRect& rect) {
-    for (const artwork::PanelControl& control : artwork::kControls) {
-        if (same(control.rect, rect) && control.label != nullptr) {
-            return control.label;
+// The label printed beside the control on panel row `row`, or empty.
+std::string printedLabel(PanelRow row) {
+    for (const artwork::Marking& marking : artwork::kMarkings) {
+        if (marking.row == row && marking.label != nullptr) {
+            return marking.label;
         }
     }
     return {};
@@ -39,12 +31,12 @@ std::string label(const ControlLayout& row, const artwork::Section& section) {
         static const char* kColumns[] = {"SHAPE", "SEMI", "FINE", "LEVEL"};
         return "OSC " + std::to_string(row.tag / 4 + 1) + " " + kColumns[row.tag % 4];
     }
-    std::string text = printedLabel(row.rect);
+    std::string text = printedLabel(row.row);
     if (text.empty()) {
         // A control whose label hangs on the display that shows its value (FUNCTION).
         for (const ControlLayout& other : kControlLayout) {
             if (other.kind == ControlKind::Display && other.shows == row.tag) {
-                text = printedLabel(other.rect);
+                text = printedLabel(other.row);
             }
         }
     }
@@ -62,7 +54,7 @@ std::vector<PanelSection> panelSections() {
                          {section.notch.left, section.notch.top, section.notch.right, section.notch.bottom},
                          {}};
         for (const ControlLayout& row : kControlLayout) {
-            if (isParameterControl(row) && section.contains(asArtwork(row.rect))) {
+            if (isParameterControl(row) && section.contains(panelControl(row.row).rect)) {
                 out.controls.push_back({row.tag, label(row, section),
                                         {row.rect.left, row.rect.top, row.rect.right, row.rect.bottom}});
             }
