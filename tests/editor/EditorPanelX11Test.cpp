@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -137,10 +136,12 @@ TEST_P(EditorPanelX11Test, NamesAndFunctionsWiderThanTheirBoxAreCutOnTheRightNev
     // The factory bank's widest names, a name of the full 23 characters, and every function.
     std::ifstream bank(VARNOXEL_SOURCE_DIR "/resources/factory-bank/factory-bank.txt");
     std::vector<std::string> names;
-    const std::regex programLine(R"(^\[([^\]]+)\] [a-z]+\s*$)");
+    // Program lines read "[Name] category".
     for (std::string line; std::getline(bank, line);) {
-        std::smatch m;
-        if (std::regex_match(line, m, programLine) && m[1] != "base") names.push_back(m[1]);
+        const size_t close = line.find("] ");
+        if (line.starts_with('[') && close != std::string::npos && line.compare(0, close + 1, "[base]") != 0) {
+            names.push_back(line.substr(1, close - 1));
+        }
     }
     ASSERT_GT(names.size(), 20u);
     openEditor();
