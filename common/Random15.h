@@ -19,6 +19,10 @@ public:
         return static_cast<int>((advanced >> 16) & 0x7FFFu);
     }
 
+    // Where the sequence stands, for a host session to continue it where it was left.
+    uint32_t state() const { return state_.load(std::memory_order_relaxed); }
+    void restore(uint32_t state) { state_.store(state, std::memory_order_relaxed); }
+
 private:
     std::atomic<uint32_t> state_{1};
 };

@@ -375,6 +375,7 @@ void SynthEditor::idle() {
     if (!frame) {
         return;
     }
+    showInstallationNotice();
     if (isOpen()) {
         AEffGUIEditor::idle();
     } else {
@@ -580,6 +581,24 @@ void SynthEditor::showNotice(const std::string& text) {
     notice_->setFrameColor(kNoticeFrameColor);
     notice_->setHoriAlign(kCenterText);
     frame->addView(notice_);
+    installationNotice_ = false;
+}
+
+void SynthEditor::showInstallationNotice() {
+    if (notice_ && !installationNotice_) {
+        return;  // a file operation's notice has the strip
+    }
+    const char* problem = plugin_->installationProblem();
+    const std::string text = problem ? problem : "";
+    if (notice_ && notice_->getText() == text) {
+        return;
+    }
+    dismissNotice();
+    if (text.empty()) {
+        return;
+    }
+    showNotice(text);
+    installationNotice_ = true;
 }
 
 void SynthEditor::dismissNotice() {
@@ -591,9 +610,14 @@ void SynthEditor::dismissNotice() {
     }
     delete notice_;
     notice_ = nullptr;
+    installationNotice_ = false;
 }
 
-void SynthEditor::onUserInput() { dismissNotice(); }
+void SynthEditor::onUserInput() {
+    if (!installationNotice_) {
+        dismissNotice();
+    }
+}
 
 void SynthEditor::showTip(long tag) {
     if (!frame || tag < 0 || tag >= kNumParameters) {

@@ -11,9 +11,10 @@
 // by the next idle(), so that no file dialog or file operation ever runs on the audio thread.
 //
 // A file button whose operation fails puts a notice with the reason over the panel's header
-// (kNoticeRect), which stays until the next click, wheel turn, key or file operation. Without
-// the selector library the file buttons open the desktop's dialog in a child process, which
-// idle() polls: the panel stays responsive while it is open.
+// (kNoticeRect), which stays until the next click, wheel turn, key or file operation. While the
+// installation lacks a file (PluginApi::installationProblem) the strip says so whenever no such
+// notice has it. Without the selector library the file buttons open the desktop's dialog in a
+// child process, which idle() polls: the panel stays responsive while it is open.
 //
 // The panel is drawn at a scale of 1, 1.5 or 2: the setting "EditorScale" of the settings file
 // (1, 1.5 or 2), else what the screen's resolution asks for. It is chosen whenever the host asks
@@ -122,6 +123,8 @@ private:
     // GUI thread, while the panel is up.
     void showNotice(const std::string& text);
     void dismissNotice();
+    // The installation's problem in the strip, or none, unless a file operation's notice has it.
+    void showInstallationNotice();
 
     PluginApi* plugin_;
     CBitmap* background_ = nullptr;
@@ -131,6 +134,7 @@ private:
     std::unique_ptr<DesktopFileDialog> dialog_;  // the desktop's dialog while it is open
     int dialogAction_ = 0;                         // the file button that opened it
     bool scaleChosen_ = false;                     // since the window last closed
+    bool installationNotice_ = false;              // notice_ tells of the installation, not of a file operation
     // Rows bound to each parameter index (a control and possibly its display), -1 for none.
     std::array<std::array<int, 2>, kNumParameters> boundRows_{};
 

@@ -142,6 +142,24 @@ void SynthEngine::allNotesOff(int deltaFrames) {
     }
 }
 
+void SynthEngine::allSoundOff(int deltaFrames) {
+    const int32_t at = std::max(deltaFrames, 0);
+    for (int i = 0; i < voiceCount_; ++i) {
+        Voice& voice = *voices_[i];
+        if (voice.startDelay > at) {
+            voice.finished = true;  // removed at the next render, unheard
+        } else if (voice.fadeDelay < 0 || voice.fadeDelay > at) {
+            voice.fadeDelay = at;
+        }
+    }
+}
+
+void SynthEngine::resetControllers() {
+    setController(kModWheel, 0.0f);
+    setPitchBend(0.0f);
+    setSustain(false);
+}
+
 void SynthEngine::setPitchBend(float value) {
     pitchBend_ = value;
     for (int i = 0; i < voiceCount_; ++i) {
@@ -192,12 +210,22 @@ void SynthEngine::render(float* left, float* right, int32_t frameCount, float sa
         Voice& voice = *voices_[i];
         if (voice.startDelay > frameCount) {
             voice.startDelay -= frameCount;
+            if (voice.fadeDelay >= 0) {
+                voice.fadeDelay -= frameCount;  // never below its start delay
+            }
             continue;
         }
         VoiceRun& run = runs_[runCount++];
         run.voice = &voice;
         run.start = voice.startDelay;
         preparePeriod(voice, period, run);
+        run.fadeStep = 0.0f;
+        run.fadeWait = 0.0f;
+        if (voice.fadeDelay >= 0) {
+            run.fadeStep = 1.0f / (kSoundOffSeconds * sampleRate);
+            run.fadeWait = static_cast<float>(std::max(voice.fadeDelay - run.start, 0));
+            voice.fadeDelay = std::max(voice.fadeDelay - frameCount, 0);
+        }
         const int32_t frames = frameCount - run.start;
         run.d = (flips + 1) % 2 ? -firstOffset : firstOffset;
         flips += frames;
@@ -233,7 +261,7 @@ void SynthEngine::render(float* left, float* right, int32_t frameCount, float sa
 
     for (int j = 0; j < runCount; ++j) {
         finishPeriod(*runs_[j].voice, frameCount - runs_[j].start, period.sampleRateInt);
-        if (runs_[j].ended || !isFinite(*runs_[j].voice)) {
+        if (runs_[j].ended || runs_[j].voice->fadeGain <= 0.0f || !isFinite(*runs_[j].voice)) {
             runs_[j].voice->finished = true;
         }
     }

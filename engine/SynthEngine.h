@@ -49,8 +49,15 @@ public:
     bool sustain() const { return sustain_; }
     void releaseHeldNotes();
     void allNotesOff(int deltaFrames);
+    // All sound off: every voice, held or released, fades out over kSoundOffSeconds from
+    // deltaFrames on and ends; a voice that would only start later never sounds.
+    void allSoundOff(int deltaFrames);
+    // Reset all controllers: mod wheel 0, pitch bend centred (0), sustain pedal up.
+    void resetControllers();
     void setPitchBend(float value);
     void setController(int controller, float value);
+
+    static constexpr float kSoundOffSeconds = 0.005f;
 
     // Adds one control period of frames (at most a period of sampleRate) of every voice into
     // left and right (never clears), with the settings last given; steps the tick modulators

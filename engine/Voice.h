@@ -24,6 +24,10 @@ struct Voice {
     float releaseLevelAmp = 0.0f;
     float releaseLevelFilter = 0.0f;
     float releaseLevelProc = 0.0f;
+    // All sound off: from fadeDelay frames after the period start the voice's output falls in a
+    // straight line to silence (fadeGain 1 to 0), and then it ends. -1: no fade.
+    int32_t fadeDelay = -1;
+    float fadeGain = 1.0f;
 
     Oscillator oscillators[3];
     float lastPitch = 0.0f;

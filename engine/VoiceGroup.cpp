@@ -67,6 +67,10 @@ void VoiceGroup::load(VoiceRun* runs, int count, std::array<float, ProcState::kL
     count_ = count;
     start_ = runs[0].start;
     bypass_ = runs[0].bypass;
+    fading_ = false;
+    for (int l = 0; l < count; ++l) {
+        fading_ = fading_ || runs[l].fadeStep != 0.0f;
+    }
 }
 
 void VoiceGroup::store() {
@@ -128,6 +132,9 @@ void VoiceGroup::loadLane(int l, VoiceRun& run, float* flangerLine) {
     noise_[l] = run.noise;
     put(ampSmooth_, voice.ampSmooth);
     put(ampTarget_, run.ampTarget);
+    put(fadeGain_, voice.fadeGain);
+    put(fadeStep_, run.fadeStep);
+    put(fadeWait_, run.fadeWait);
     put(d_, run.d);
 }
 
@@ -140,6 +147,7 @@ void VoiceGroup::storeLane(int l, Voice& voice) const {
     forEachProcValue(proc_, voice.proc, take);
     forEachFilterValue(filter_, voice.filter, take);
     voice.ampSmooth = laneGet(ampSmooth_, l);
+    voice.fadeGain = laneGet(fadeGain_, l);
 }
 
 // Stage by stage: the oscillators (which depend only on the amplitude smoothing), then the proc
@@ -164,6 +172,13 @@ Lanes VoiceGroup::finishFrame(int j) {
     Lanes x = out_[j] * amp_[j];
     if (!bypass_) {
         x = filter_.process(x, ladder_, frames_[j].d);
+    }
+    if (fading_) {
+        // A lane without a fade keeps a gain of exactly 1: its samples stay as they are.
+        const LaneInts running = fadeWait_ <= 0.0f;
+        fadeGain_ = select(running, maxOf(fadeGain_ - fadeStep_, splat<Lanes>(0.0f)), fadeGain_);
+        fadeWait_ = fadeWait_ - 1.0f;
+        x = x * fadeGain_;
     }
     return x;
 }

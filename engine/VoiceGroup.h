@@ -30,7 +30,8 @@ public:
 
     // The next n frames (n ≤ kChunk) up to the amplitude stage: oscillators, then proc function.
     void prepareChunk(int n);
-    // Amplitude and filter of frame j of the prepared chunk.
+    // Amplitude, filter and (all sound off) fade of frame j of the prepared chunk; frames in
+    // order.
     Lanes finishFrame(int j);
 
 private:
@@ -45,6 +46,10 @@ private:
     NoiseOf<Lanes> noise_;
     Lanes ampSmooth_{};
     Lanes ampTarget_{};
+    Lanes fadeGain_{};
+    Lanes fadeStep_{};
+    Lanes fadeWait_{};
+    bool fading_ = false;  // some lane fades out (all sound off)
     Lanes d_{};
     bool bypass_ = false;
     int count_ = 0;

@@ -17,7 +17,9 @@ struct VoiceRun {
     ProcPeriod proc;
     LadderPeriod ladder;
     float ampTarget;
-    float d;  // offset of its first frame; flips every frame
+    float fadeStep;  // fall of fadeGain per frame once the fade runs; 0 without a fade
+    float fadeWait;  // frames from start before the fade runs
+    float d;         // offset of its first frame; flips every frame
     NoiseRandom noise;
     bool bypass;
     bool ended;

@@ -6,12 +6,21 @@
 
 #include "platform/FileReplacement.h"
 #include "platform/InputFile.h"
+#include "platform/InstallPath.h"
 #include "platform/Paths.h"
+#include "platform/Registry.h"
 
 namespace vnx {
 
 std::string configFilePath(const std::string& installFolder) {
-    return joinPath(installFolder, "vnxdefault.cfg");
+    constexpr const char* kName = "vnxdefault.cfg";
+    if (!isWritableFolder(installFolder)) {
+        const std::string settings = settingsFolder();
+        if (!settings.empty()) {
+            return joinPath(settings, kName);
+        }
+    }
+    return joinPath(installFolder, kName);
 }
 
 bool readLastFolder(const std::string& configFile, std::string& folder) {
@@ -33,6 +42,9 @@ bool readLastFolder(const std::string& configFile, std::string& folder) {
 bool writeLastFolder(const std::string& configFile, const std::string& folder) {
     std::array<char, kConfigBlockSize> block{};
     copyText(block.data(), block.size(), folder);
+    if (folderOf(configFile) == settingsFolder()) {
+        makeSettingsFolder();  // the first file a system-wide installation keeps there
+    }
     FileReplacement file(configFile);
     file.write(block.data(), block.size());
     return file.commit();

@@ -1,4 +1,4 @@
-// The configuration file "vnxdefault.cfg" in the installation folder, which remembers the
+// The configuration file "vnxdefault.cfg" of the installation, which remembers the
 // folder of the last bank or patch file opened or saved by full path, and the path rule of the
 // four editor file operations that uses it. GUI thread (file I/O).
 #pragma once
@@ -13,6 +13,8 @@ namespace vnx {
 // The file is one block of exactly this many bytes: the folder, then NUL bytes.
 constexpr size_t kConfigBlockSize = 1024;
 
+// In the installation folder when this process may write there; otherwise (a system-wide
+// installation) in the per-user settings folder beside Varnoxel.ini.
 std::string configFilePath(const std::string& installFolder);
 
 // The text up to the first NUL of the file's first 1024 bytes (1023 characters at most).

@@ -123,4 +123,28 @@ ParameterValues PatchEvolution::slotValues(int slot) const {
     return out;
 }
 
+EvolutionSnapshot PatchEvolution::snapshot() const {
+    EvolutionSnapshot out;
+    out.poolCount = poolCount();
+    out.selected = selectedChild();
+    for (int slot = 0; slot < kSlots; ++slot) {
+        out.slots[static_cast<size_t>(slot)] = slotValues(slot);
+        // Entries past the count are left-overs of an earlier pool that nothing reads.
+        out.pool[static_cast<size_t>(slot)] = slot < out.poolCount ? poolEntry(slot) : 0;
+    }
+    return out;
+}
+
+void PatchEvolution::restore(const EvolutionSnapshot& snapshot) {
+    for (int slot = 0; slot < kSlots; ++slot) {
+        for (int k = 0; k < kNumParameters; ++k) {
+            slots_[slot][k].store(snapshot.slots[static_cast<size_t>(slot)][static_cast<size_t>(k)],
+                                  std::memory_order_relaxed);
+        }
+        pool_[slot].store(snapshot.pool[static_cast<size_t>(slot)], std::memory_order_relaxed);
+    }
+    poolCount_.store(snapshot.poolCount, std::memory_order_relaxed);
+    selected_.store(snapshot.selected, std::memory_order_relaxed);
+}
+
 }  // namespace vnx

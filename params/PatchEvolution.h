@@ -14,11 +14,20 @@
 
 namespace vnx {
 
+// Everything the evolution holds, as plain values: what a host session keeps of it.
+struct EvolutionSnapshot {
+    std::array<ParameterValues, 16> slots{};
+    int poolCount = 0;
+    std::array<int, 16> pool{};  // slots 0..15; entries from poolCount on are 0
+    int selected = -1;           // a slot, or -1 for none
+};
+
 class PatchEvolution {
 public:
     static constexpr int kSlots = 16;
     static constexpr int kSnapshotSlot = 15;
     static constexpr int kNoSlot = -1;
+    static_assert(kSlots == 16 && kNoSlot == -1, "EvolutionSnapshot holds 16 slots and -1 for none");
 
     PatchEvolution();
 
@@ -39,6 +48,10 @@ public:
     void storeIntoSelected(int index, float v);
 
     ParameterValues slotValues(int slot) const;
+    EvolutionSnapshot snapshot() const;
+    // Takes a snapshot back as it is; the caller has checked its ranges (slots 0..15, pool count
+    // 0..16, values 0..1).
+    void restore(const EvolutionSnapshot& snapshot);
     int poolCount() const { return poolCount_.load(std::memory_order_relaxed); }
     int poolEntry(int position) const { return pool_[position].load(std::memory_order_relaxed); }
 

@@ -80,9 +80,18 @@ bool nameMatches(const std::string& line, const char* name, size_t nameLength) {
 
 }  // namespace
 
-std::string registryFilePath() {
+std::string settingsFolder() {
     const std::string home = configHome();
-    return home.empty() ? std::string() : home + "/QRT/Varnoxel.ini";
+    return home.empty() ? std::string() : home + "/QRT";
+}
+
+std::string registryFilePath() {
+    const std::string folder = settingsFolder();
+    return folder.empty() ? std::string() : folder + "/Varnoxel.ini";
+}
+
+bool makeSettingsFolder() {
+    return makeFolders(settingsFolder());
 }
 
 bool readRegistryValue(const char* name, char* buffer, size_t size) {

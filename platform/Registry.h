@@ -12,6 +12,9 @@ constexpr size_t kRegistryValueSize = 1024;  // values are cut to 1023 bytes
 
 // Full path of the settings file; empty when neither XDG_CONFIG_HOME nor HOME is set.
 std::string registryFilePath();
+// The folder that holds it (the per-user settings folder), and making it when it is missing.
+std::string settingsFolder();
+bool makeSettingsFolder();
 
 // Copies the value into buffer (size bytes, at most 1024 used). A missing file or value gives
 // the empty string and false, and so does a file that is not a regular file or is larger than

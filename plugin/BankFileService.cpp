@@ -89,9 +89,9 @@ bool BankFileService::savePatch(char* path) {
     return error.ok();
 }
 
-bool BankFileService::loadBankFile(const std::string& path) {
+bool BankFileService::loadBankFile(const std::string& path, FileError& error) {
     auto scratch = std::make_unique<ScratchBank>();  // all values 0, all names empty
-    if (!readBankFile(path.c_str(), *scratch)) {
+    if (!readBankFile(path.c_str(), *scratch, error)) {
         return false;
     }
     for (int k = 0; k < kNumPrograms; ++k) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "params/ParameterStore.h"
+#include "platform/FileError.h"
 
 namespace vnx {
 
@@ -24,8 +25,8 @@ public:
     bool loadPatch(const char* path);  // into the current program, from the file's first patch
     bool savePatch(char* path);        // the current program, as patch number 0
     // A bank file by full path into all 256 programs, a program the file does not reach getting
-    // all values 0 and an empty name; false leaves the bank untouched.
-    bool loadBankFile(const std::string& path);
+    // all values 0 and an empty name; false leaves the bank untouched, and error says why.
+    bool loadBankFile(const std::string& path, FileError& error);
 
     // Why the last of the four editor operations failed, in a few words ("" after a success).
     const char* lastError() const { return lastError_; }

@@ -5,6 +5,8 @@ namespace vnx {
 namespace {
 
 constexpr int kSustainPedal = 64;
+constexpr int kAllSoundOff = 120;
+constexpr int kResetAllControllers = 121;
 constexpr int kAllNotesOff = 123;
 constexpr int kFirstUnusedController = 32;
 constexpr int kMidiPrograms = 64;
@@ -53,6 +55,12 @@ void MidiRouter::handle(const unsigned char* data, int32_t offset, const Paramet
             }
             if (data1 < kFirstUnusedController) {
                 engine.setController(data1, static_cast<float>(data2) / 127.0f);
+            }
+            if (data1 == kAllSoundOff) {
+                engine.allSoundOff(offset);
+            }
+            if (data1 == kResetAllControllers) {
+                engine.resetControllers();
             }
             if (data1 == kAllNotesOff) {
                 engine.allNotesOff(offset);

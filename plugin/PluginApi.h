@@ -44,6 +44,11 @@ public:
     // installation folder; "" when neither is known.
     virtual std::string lastFolder() const = 0;
 
+    // What is wrong with the installation (a missing or damaged waveform file or factory bank)
+    // and what that means, in a line for the panel; "" when nothing is. Looks at the files
+    // again at most once a second.
+    virtual const char* installationProblem() = 0;
+
 protected:
     ~PluginApi() = default;
 };

@@ -2,8 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
 
+#include "files/BankReader.h"
 #include "files/LastFolder.h"
+#include "files/WaveDataFile.h"
 #include "platform/InstallPath.h"
 #include "platform/Paths.h"
 #include "plugin/WaveBankCache.h"
@@ -29,16 +34,53 @@ void copyParameterText(char* text, const char* value) {
     text[length] = 0;
 }
 
+// What loading the installation's files would give now.
+FileError waveDataLoads(const std::string& path) {
+    FileError error;
+    readWaveDataFile(path, error);
+    return error;
+}
+
+FileError bankLoads(const std::string& path) {
+    FileError error;
+    auto scratch = std::make_unique<ScratchBank>();
+    readBankFile(path.c_str(), *scratch, error);
+    return error;
+}
+
 }  // namespace
+
+// The writer's half of a handshake with midiProgramChange: each side raises its own flag and
+// then looks at the other's (sequentially consistent), so either the audio thread sees the
+// replacement and defers its program change, or this side sees the program change and waits
+// the few microseconds until it is done. The audio thread never waits.
+class SynthPlugin::BankReplacement {
+public:
+    explicit BankReplacement(SynthPlugin& plugin) : plugin_(plugin) {
+        plugin_.replacingBank_.fetch_add(1, std::memory_order_seq_cst);
+        while (plugin_.midiProgramBusy_.load(std::memory_order_seq_cst)) {
+            std::this_thread::yield();
+        }
+    }
+    ~BankReplacement() { plugin_.replacingBank_.fetch_sub(1, std::memory_order_seq_cst); }
+    BankReplacement(const BankReplacement&) = delete;
+    BankReplacement& operator=(const BankReplacement&) = delete;
+
+private:
+    SynthPlugin& plugin_;
+};
 
 SynthPlugin::SynthPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParameters) {
     // What follows runs in the order that later steps rely on (the bank before the first
     // program change, the evolution state last).
     char installPath[kPathSize] = {};
     readInstallPath(installPath);
-    if (files_.loadBankFile(joinPath(installPath, "VarnoxelDefault.vxb"))) {
+    const std::string bankPath = joinPath(installPath, "VarnoxelDefault.vxb");
+    FileError bankError;
+    if (files_.loadBankFile(bankPath, bankError)) {
         setProgram(store_.selectedProgram());
     } else {
+        installation_.report(bankPath, bankError, "bank", "the programs start as Init programs", bankLoads);
         const ParameterValues init = initProgramValues();
         for (int k = 0; k < kNumPrograms; ++k) {
             char name[kProgramNameSize];
@@ -53,6 +95,7 @@ SynthPlugin::SynthPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMa
     setNumOutputs(2);
     hasVu();
     isSynth();
+    programsAreChunks();
     // Linux hosts refuse an instrument without it; processReplacing overwrites its outputs.
     canProcessReplacing();
     setUniqueID(kUniqueId);
@@ -60,8 +103,12 @@ SynthPlugin::SynthPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMa
 
     suspended_.store(true, std::memory_order_relaxed);
     store_.setProgramSelector(0.0f);
+    const std::string wavePath = joinPath(installPath, "Varnoxel.dlx");
     FileError waveError;
-    engine().setWaveBank(sharedWaveBank(joinPath(installPath, "Varnoxel.dlx"), waveError));
+    engine().setWaveBank(sharedWaveBank(wavePath, waveError));
+    if (!waveError.ok()) {
+        installation_.report(wavePath, waveError, "waveform file", "the recorded waves play silent", waveDataLoads);
+    }
     engine().resetZoneValue();
 
     store_.evolution().clear();
@@ -116,6 +163,7 @@ void SynthPlugin::resume() {
 }
 
 VstInt32 SynthPlugin::processEvents(VstEvents* events) {
+    applyDeferredProgramChange();
     if (events) {
         midi_.route(*events, getSampleRate(), store_.values());
     }
@@ -134,6 +182,7 @@ void SynthPlugin::render(float** outputs, VstInt32 sampleFrames) {
     if (suspended_.load(std::memory_order_relaxed)) {
         return;
     }
+    applyDeferredProgramChange();
     updateSampleRate();
     renderer_.process(outputs, sampleFrames, getSampleRate(), store_.values(), *this);
 }
@@ -252,8 +301,63 @@ std::string SynthPlugin::lastFolder() const {
     return folder;
 }
 
+void SynthPlugin::midiProgramChange(int program) {
+    midiProgramBusy_.store(true, std::memory_order_seq_cst);
+    if (replacingBank_.load(std::memory_order_seq_cst) != 0) {
+        midiProgramBusy_.store(false, std::memory_order_seq_cst);
+        deferredProgram_.store(program, std::memory_order_relaxed);  // the last one wins
+        return;
+    }
+    deferredProgram_.store(-1, std::memory_order_relaxed);  // this one comes after it
+    setProgram(program);
+    midiProgramBusy_.store(false, std::memory_order_seq_cst);
+}
+
+void SynthPlugin::applyDeferredProgramChange() {
+    if (deferredProgram_.load(std::memory_order_relaxed) < 0 || replacingBank_.load(std::memory_order_seq_cst) != 0) {
+        return;
+    }
+    const int program = deferredProgram_.exchange(-1, std::memory_order_relaxed);
+    if (program >= 0) {
+        midiProgramChange(program);
+    }
+}
+
 const char* SynthPlugin::programName(int index) const {
     return index >= 0 && index < kNumPrograms ? store_.program(index).name() : "";
+}
+
+// ---- host sessions --------------------------------------------------------------------------
+
+VstInt32 SynthPlugin::getChunk(void** data, bool isPreset) {
+    unsigned char* bytes = nullptr;
+    const size_t size = session_.write(isPreset, getProgram(), bytes);
+    *data = bytes;
+    return static_cast<VstInt32>(size);
+}
+
+VstInt32 SynthPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
+    if (!data || byteSize <= 0) {
+        return 0;
+    }
+    const std::unique_ptr<SessionChunk> chunk = session_.read(data, static_cast<size_t>(byteSize), isPreset);
+    if (!chunk) {
+        return 0;
+    }
+    const BankReplacement replacing(*this);
+    if (isPreset) {
+        // As a patch loaded into the current program.
+        const VstInt32 current = getProgram();
+        session_.storePrograms(*chunk, current);
+        setProgram(current);
+        return 1;
+    }
+    session_.storePrograms(*chunk, 0);
+    // The saved program with the evolution as it was: no new generation.
+    renderer_.programChanged();
+    applyProgramValues(chunk->currentProgram);
+    session_.restoreEvolution(*chunk);
+    return 1;
 }
 
 // ---- patch evolution ------------------------------------------------------------------------
@@ -303,6 +407,7 @@ void SynthPlugin::newGeneration(float amount) {
 // ---- bank and patch files -------------------------------------------------------------------
 
 bool SynthPlugin::loadBank(const char* path) {
+    const BankReplacement replacing(*this);
     if (!files_.loadBank(path)) {
         return false;
     }
@@ -315,6 +420,7 @@ bool SynthPlugin::saveBank(char* path) {
 }
 
 bool SynthPlugin::loadPatch(const char* path) {
+    const BankReplacement replacing(*this);
     const int current = store_.selectedProgram();
     if (!files_.loadPatch(path)) {
         return false;

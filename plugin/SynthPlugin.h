@@ -13,6 +13,8 @@
 #include "params/ParameterStore.h"
 #include "plugin/AudioRenderer.h"
 #include "plugin/BankFileService.h"
+#include "plugin/HostSession.h"
+#include "plugin/InstallationStatus.h"
 #include "plugin/MidiRouter.h"
 #include "plugin/PluginApi.h"
 #include "vst/AudioEffectX.h"
@@ -56,6 +58,13 @@ public:
     void getProgramName(char* name) override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
 
+    // Host sessions and presets (HostSession.h): isPreset false for the bank chunk, true for the
+    // program chunk of the current program. getChunk's bytes stay the plug-in's until the next
+    // getChunk or the close. setChunk takes only a whole, valid chunk of the kind asked for and
+    // answers 1; anything else changes nothing and answers 0. Host thread, while audio may run.
+    VstInt32 getChunk(void** data, bool isPreset) override;
+    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+
     // The editor's view of the plug-in (PluginApi).
     float parameterValue(int index) const override;
     float echoSeconds(float timeValue) const override;
@@ -73,6 +82,7 @@ public:
     bool savePatch(char* path) override;
     const char* lastFileError() const override { return files_.lastError(); }
     std::string lastFolder() const override;
+    const char* installationProblem() override { return installation_.text(); }
 
     // Patch evolution; slots 0..15.
     void evolve(float amount);
@@ -90,8 +100,16 @@ public:
     void applyProgramValues(VstInt32 index);
 
 private:
-    // Programs 1 to 64 from MIDI, on the audio thread.
-    void midiProgramChange(int program) override { setProgram(program); }
+    // While it lives, the bank is being replaced (a session, a bank or patch file): MIDI program
+    // changes, which read the bank on the audio thread, wait for the end of the replacement
+    // instead. One that had begun before is finished first.
+    class BankReplacement;
+
+    // Programs 1 to 64 from MIDI, on the audio thread: at once, or after a replacement of the
+    // bank that is under way.
+    void midiProgramChange(int program) override;
+    // A program change that waited for a replacement to end, once it has ended (audio thread).
+    void applyDeferredProgramChange();
     bool hostTempo(double& beatsPerMinute) override;
     void render(float** outputs, VstInt32 sampleFrames);
 
@@ -99,7 +117,14 @@ private:
     AudioRenderer renderer_{store_.random()};
     MidiRouter midi_{renderer_, *this};
     BankFileService files_{store_};
+    HostSession session_{store_};
+    InstallationStatus installation_;
     std::atomic<bool> suspended_{false};
+    // Replacements of the bank under way; whether the audio thread is inside a MIDI program
+    // change; the program change waiting for the replacement's end (-1 none).
+    std::atomic<int> replacingBank_{0};
+    std::atomic<bool> midiProgramBusy_{false};
+    std::atomic<int> deferredProgram_{-1};
 };
 
 }  // namespace vnx

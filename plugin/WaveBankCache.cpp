@@ -22,7 +22,8 @@ std::shared_ptr<const WaveBank> sharedWaveBank(const std::string& dataFile, File
     std::lock_guard<std::mutex> lock(mutex);
     Entry& entry = banks[dataFile];
     std::shared_ptr<const WaveBank> bank = entry.bank.lock();
-    if (!bank) {
+    // Recordings that were incomplete are read again: the file may have been put right since.
+    if (!bank || !entry.error.ok()) {
         bank = std::make_shared<const WaveBank>(readWaveDataFile(dataFile, entry.error));
         entry.bank = bank;
     }

@@ -1,5 +1,7 @@
 #include "vst/AudioEffect.h"
 
+#include <cstdint>
+
 #include "vst/AEffEditor.h"
 
 namespace {
@@ -183,6 +185,10 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         case effGetChunk:
             return ptr ? getChunk(static_cast<void**>(ptr), index != 0) : 0;
         case effSetChunk:
+            // A size that an int32 cannot hold is no chunk of ours; cut, it would name a part.
+            if (value < 0 || value > INT32_MAX) {
+                return 0;
+            }
             return setChunk(ptr, static_cast<VstInt32>(value), index != 0);
         default:
             return 0;

@@ -20,8 +20,11 @@
 
 namespace vnx::test {
 
+// A complete installation: the panel shows no notice of missing files.
 class EditorWindowTest : public EditorPluginFixture {
 protected:
+    EditorWindowTest() : EditorPluginFixture(true) {}
+
     // Where the parent window sits on the root window.
     static constexpr int kParentX = 20;
     static constexpr int kParentY = 30;

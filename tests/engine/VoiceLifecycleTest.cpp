@@ -165,6 +165,78 @@ TEST_F(Voices, ControllerAndBendReachTheRightVoices) {
     EXPECT_TRUE(engine().voice(0).releaseRequested && engine().voice(1).releaseRequested);
 }
 
+// The largest change from one sample to the next.
+float largestStep(const std::vector<float>& x, size_t from, size_t to) {
+    float step = 0.0f;
+    for (size_t i = from + 1; i < to; ++i) {
+        step = std::max(step, std::fabs(x[i] - x[i - 1]));
+    }
+    return step;
+}
+
+TEST_F(Voices, AllSoundOffFadesEveryVoiceOutInAFewMillisecondsWithoutAClick) {
+    runner.set({{62, 0.9f}});  // a release of seconds
+    runner.midi(0xB0, 64, 127);
+    runner.noteOn(45);
+    runner.noteOn(57);
+    runner.noteOn(69);
+    runner.noteOff(57);  // held by the pedal
+    runner.block(441 * 3);
+    runner.noteOff(69);  // the pedal holds it too
+    const Stereo steady = runner.block(441);
+    ASSERT_EQ(engine().voiceCount(), 3);
+    const float steadyStep = largestStep(steady.left, 0, steady.left.size());
+    const float steadyPeak = *std::max_element(steady.left.begin(), steady.left.end());
+
+    constexpr int kAt = 100;
+    constexpr int kFadeFrames = 221;  // 5 ms at 44.1 kHz
+    constexpr int kNextNote = 1100;
+    runner.midi(0xB0, 120, 0, kAt);
+    runner.noteOn(81, 100, kNextNote);  // after it: plays on
+    const Stereo out = runner.block(441 * 3);
+    EXPECT_GT(rms(out.left, 0, kAt), 0.3 * steadyPeak);
+    EXPECT_LE(largestStep(out.left, kAt - 1, kAt + kFadeFrames + 1), steadyStep);
+    // The voices end with the fade; what the output chain's high-pass still holds dies away
+    // within a few more milliseconds: 60 dB down 12 ms after the controller.
+    const float after = *std::max_element(out.left.begin() + kAt + 529, out.left.begin() + kNextNote,
+                                          [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    EXPECT_LT(std::fabs(after), 1e-3f * steadyPeak);
+    EXPECT_GT(rms(out.left, kNextNote, out.left.size()), 0.1 * steadyPeak);
+    runner.block(441);
+    EXPECT_EQ(engine().voiceCount(), 1);
+    EXPECT_TRUE(engine().sustain());  // all sound off leaves the controllers alone
+}
+
+TEST_F(Voices, AllSoundOffSilencesAVoiceThatWouldOnlyStartLater) {
+    runner.noteOn(60, 100, 300);
+    runner.midi(0xB0, 120, 0, 200);
+    const Stereo out = runner.block(882);
+    EXPECT_LT(rms(out.left), 1e-9);
+    EXPECT_EQ(engine().voiceCount(), 0);
+}
+
+TEST_F(Voices, ResetAllControllersCentresTheBendZeroesTheWheelAndLiftsThePedal) {
+    runner.midi(0xB0, 64, 127);
+    runner.midi(0xB0, 1, 127);
+    runner.midi(0xE0, 0x7F, 0x7F);
+    runner.noteOn(60);
+    runner.midi(0xB0, 1, 127);
+    runner.noteOff(60);
+    runner.block(441);
+    ASSERT_EQ(engine().voiceCount(), 1);
+    EXPECT_FLOAT_EQ(engine().voice(0).pitchBend, 1.0f);
+    EXPECT_FLOAT_EQ(engine().voice(0).modWheel, 1.0f);
+    EXPECT_FALSE(engine().voice(0).releaseRequested);
+
+    runner.midi(0xB5, 121, 0);
+    runner.deliver();
+    EXPECT_EQ(engine().pitchBend(), 0.0f);
+    EXPECT_EQ(engine().voice(0).pitchBend, 0.0f);
+    EXPECT_EQ(engine().voice(0).modWheel, 0.0f);
+    EXPECT_FALSE(engine().sustain());
+    EXPECT_TRUE(engine().voice(0).releaseRequested);  // the note the pedal held
+}
+
 TEST_F(Voices, MidiProgramChangesFoldOntoTheFirst64Programs) {
     const struct {
         int message;

@@ -20,7 +20,7 @@ TEST_F(HostOperations, RecordDescribesAStereoInstrument) {
     EXPECT_EQ(e->numInputs, 0);
     EXPECT_EQ(e->numOutputs, 2);
     // The editor's flag comes with the editor (the module; see the editor tests).
-    EXPECT_EQ(e->flags, effFlagsHasVu | effFlagsIsSynth | effFlagsCanReplacing);
+    EXPECT_EQ(e->flags, effFlagsHasVu | effFlagsIsSynth | effFlagsCanReplacing | effFlagsProgramChunks);
     EXPECT_EQ(e->uniqueID, ('q' << 24) | ('r' << 16) | ('V' << 8) | 'a');
     EXPECT_EQ(e->version, 1);
     EXPECT_EQ(e->initialDelay, 0);

@@ -1,9 +1,11 @@
 // A plug-in instance made as a host makes it, with no settings file and no default bank in
-// reach (the settings folder points into an empty temporary folder).
+// reach (the settings folder points into an empty temporary folder), or with an installation
+// folder that holds the built waveform data and factory bank.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,9 +19,14 @@ namespace vnx::test {
 template <class Plugin>
 class PluginFixtureOf : public ::testing::Test {
 protected:
-    PluginFixtureOf() : config_("config"), install_("install") {
+    explicit PluginFixtureOf(bool completeInstallation = false) : config_("config"), install_("install") {
         config_.setAsConfigHome();
         config_.writeSetting("InstallPath", install_.path());
+        if (completeInstallation) {
+            for (const char* name : {"Varnoxel.dlx", "VarnoxelDefault.vxb"}) {
+                std::filesystem::create_symlink(std::string(VARNOXEL_OUT_DIR "/") + name, install_.file(name));
+            }
+        }
         plugin = std::make_unique<Plugin>(&FakeHost::callback);
     }
 
