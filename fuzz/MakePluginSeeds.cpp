@@ -20,6 +20,7 @@
 
 namespace {
 
+using vnx::fuzz::ChunkEdit;
 using vnx::fuzz::FilePath;
 using vnx::fuzz::kInf;
 using vnx::fuzz::kNaN;
@@ -259,6 +260,22 @@ void editorActions() {
     writeSeed("editor-actions", w);
 }
 
+// Session chunks: each kind handed back whole, with a value and a name byte changed, cut short,
+// and as a few raw bytes, between notes and edits.
+void chunks() {
+    OpWriter w;
+    w.start();
+    chord(w).block(512);
+    for (const bool program : {false, true}) {
+        w.setParameter(5, 0.25f).programName("Session").program(7);
+        w.chunk(program, ChunkEdit::roundTrip).block(512);
+        w.chunk(program, ChunkEdit::changed).bytes({2, 0x40, 0x00, 0xFF, 0x1C, 0x00, 0x7F});
+        w.chunk(program, ChunkEdit::cut).bytes({0x30, 0x01, 0x00, 0x00});
+        w.chunk(program, ChunkEdit::raw).bytes({8, 0, 'V', 'a', 'r', 'n', 'o', 'x', 'e', 'l'}).block(512);
+    }
+    writeSeed("chunks", w);
+}
+
 void blocksOfEverySize() {
     OpWriter w;
     w.start();
@@ -297,5 +314,6 @@ int main(int argc, char** argv) {
     temposForTheEchoes();
     editorActions();
     blocksOfEverySize();
+    chunks();
     return 0;
 }

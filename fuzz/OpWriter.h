@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "fuzz/PluginOps.h"
@@ -116,6 +117,19 @@ public:
         op(Op::editorAction);
         byte(static_cast<uint8_t>(which));
         byte(static_cast<uint8_t>(static_cast<int8_t>(slot)));
+        return *this;
+    }
+
+    // The chunk operation's kind byte; the caller adds the edit's arguments with bytes().
+    OpWriter& chunk(bool program, ChunkEdit edit) {
+        op(Op::chunk);
+        byte(static_cast<uint8_t>((program ? 1 : 0) | static_cast<int>(edit) << 1));
+        return *this;
+    }
+    OpWriter& bytes(std::initializer_list<uint8_t> values) {
+        for (const uint8_t b : values) {
+            byte(b);
+        }
         return *this;
     }
 

@@ -39,6 +39,9 @@ enum class Op : uint8_t {
     saveFile,      // kind byte (bit 0 patch, bits 1-3 FilePath; bit 4 load the file back)
     tempo,         // kind byte (0 no time information, bit 1 tempo not valid), tempo
     editorAction,  // which byte (modulo 3: evolve 0.12 / 0.25, apply child, add to pool), slot i8
+    chunk,         // kind byte (bit 0 the program chunk, else the bank's; bits 1-2 ChunkEdit), then
+                   // the edit's arguments: changed u16 offset + byte (up to 8 of them, count
+                   // byte % 9), cut u32 length, raw length u16 + bytes
     count
 };
 constexpr int kOpCount = static_cast<int>(Op::count);
@@ -56,6 +59,11 @@ enum class FilePath : uint8_t {
     tooLong,        // 1023 characters
     fullAgain,      // as full
 };
+
+// What the chunk operation hands to effSetChunk: the plug-in's own chunk as it gave it (which
+// must be taken and give back the same chunk), with bytes changed, cut short, or raw input bytes.
+// A chunk refused must leave the instrument as it was.
+enum class ChunkEdit : uint8_t { roundTrip, changed, cut, raw };
 
 constexpr int kTextQueryCount = 11;
 

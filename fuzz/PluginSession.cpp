@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char* kOpNames[kOpCount] = {"setParameter", "midi",     "block",    "sampleRate", "blockSize",
                                             "mains",        "program",  "programName", "getText", "dispatch",
-                                            "loadFile",     "saveFile", "tempo",    "editorAction"};
+                                            "loadFile",     "saveFile", "tempo",    "editorAction", "chunk"};
 
 constexpr int32_t kMaxBlockFrames = 4096;
 
@@ -177,6 +177,9 @@ void PluginSession::perform(ByteReader& in) {
         }
         case Op::editorAction:
             editorAction(in);
+            break;
+        case Op::chunk:
+            setChunk(in);
             break;
         case Op::count:
             break;
@@ -383,6 +386,57 @@ void PluginSession::saveFile(ByteReader& in) {
         if (!loaded) {
             fail("a file just saved does not load: %s", plugin_->lastFileError());
         }
+    }
+}
+
+std::vector<uint8_t> PluginSession::getChunk(bool program) {
+    void* data = nullptr;
+    const VstIntPtr size = dispatch(effGetChunk, program ? 1 : 0, 0, &data);
+    if (size <= 0 || data == nullptr) {
+        fail("effGetChunk gave no chunk");
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return {bytes, bytes + size};
+}
+
+void PluginSession::setChunk(ByteReader& in) {
+    const uint8_t kind = in.byte();
+    const bool program = (kind & 1) != 0;
+    const auto edit = static_cast<ChunkEdit>((kind >> 1) & 3);
+    const std::vector<uint8_t> before = getChunk(program);
+    std::vector<uint8_t> chunk = before;
+    switch (edit) {
+        case ChunkEdit::roundTrip:
+            break;
+        case ChunkEdit::changed:
+            for (int count = in.byte() % 9; count > 0; --count) {
+                const size_t offset = in.u16() % chunk.size();
+                chunk[offset] = in.byte();
+            }
+            break;
+        case ChunkEdit::cut:
+            chunk.resize(in.u32() % chunk.size());
+            break;
+        case ChunkEdit::raw: {
+            size_t length = 0;
+            const uint8_t* bytes = in.take(in.u16(), length);
+            chunk.assign(bytes, bytes + length);
+            break;
+        }
+    }
+    // A copy of exactly the chunk's size, so that a read past its end is seen.
+    auto data = std::make_unique<uint8_t[]>(chunk.size() + 1);
+    std::memcpy(data.get(), chunk.data(), chunk.size());
+    const VstIntPtr taken =
+        dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(chunk.size()), chunk.empty() ? nullptr : data.get());
+    trace("chunk %s, edit %d, %zu bytes: %s", program ? "program" : "bank", static_cast<int>(edit), chunk.size(),
+          taken ? "taken" : "refused");
+    const std::vector<uint8_t> after = getChunk(program);
+    if (edit == ChunkEdit::roundTrip && (!taken || after != before)) {
+        fail("the plug-in's own chunk %s", taken ? "came back changed" : "was refused");
+    }
+    if (!taken && after != before) {
+        fail("a refused chunk changed the instrument");
     }
 }
 

@@ -47,6 +47,8 @@ private:
     void loadFile(ByteReader& in);
     void saveFile(ByteReader& in);
     void editorAction(ByteReader& in);
+    void setChunk(ByteReader& in);
+    std::vector<uint8_t> getChunk(bool program);
 
     VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                        float opt = 0.0f);
