@@ -7,11 +7,12 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -214,7 +215,12 @@ TEST(Package, ArdourFindsASystemInstallWithoutAPathSetting) {
     ASSERT_TRUE(fs::is_directory("/usr/lib/vst")) << "no /usr/lib/vst to mount over (amsynth, a test package, makes it)";
     fs::path lua;
     for (const auto& entry : fs::directory_iterator("/usr/bin")) {
-        if (std::regex_match(entry.path().filename().string(), std::regex("ardour[0-9]+-lua"))) {
+        // ardour7-lua, ardour8-lua, ...
+        const std::string name = entry.path().filename().string();
+        const bool digits = name.size() > 10 && std::all_of(name.begin() + 6, name.end() - 4, [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) != 0;
+        });
+        if (name.starts_with("ardour") && name.ends_with("-lua") && digits) {
             lua = entry.path();
         }
     }
