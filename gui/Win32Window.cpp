@@ -68,9 +68,9 @@ HINSTANCE ownModule() {
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    LRESULT result = 0;
+    std::intptr_t result = 0;
     if (self && self->receive(message, wParam, lParam, result)) {
-        return result;
+        return static_cast<LRESULT>(result);
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

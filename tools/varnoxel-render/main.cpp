@@ -271,7 +271,7 @@ int render(const Options& options) {
 
     const double audio = static_cast<double>(totalFrames) / rate;
     std::printf("rendered %.2f s of audio in %.2f s CPU (%.1fx realtime) -> %s\n", audio, cpu,
-                audio / std::max(cpu, 1e-6), options.output.c_str());
+                audio / std::max(cpu, 1e-6), options.output.string().c_str());
     return 0;
 }
 
