@@ -89,8 +89,9 @@ windows:
 # tests, the render host against the Linux render, and a host program that drives the DLL and
 # its editor on a private Xvfb display. Builds on make windows and on the Linux plug-in.
 test-windows: windows
-	cmake --build $(BUILD_DIR) -j$(JOBS) --target Varnoxel varnoxel-render varnoxel-editor-shot
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target varnoxel-folder varnoxel-render varnoxel-editor-shot
 	cmake --build $(BUILD_DIR)/windows-x64 -j$(JOBS)
+	cd $(BUILD_DIR)/windows-x86 && ctest --output-on-failure -R windows_dll_check
 	cd $(BUILD_DIR)/windows-x64 && ctest --output-on-failure
 
 # The whole suite: the formatting check first, the fuzzers (the bank file reader's for 30 s and

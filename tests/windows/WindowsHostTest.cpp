@@ -156,7 +156,7 @@ TEST_F(WindowsHost, IdentityParametersProgramsAndSound) {
     const std::string first = plugin.text(effGetProgramName);
     EXPECT_FALSE(first.empty());
     EXPECT_NE(first, "Varnoxel 1");
-    plugin.dispatch(effSetProgram, 5);
+    plugin.dispatch(effSetProgram, 0, 5);
     EXPECT_EQ(plugin.dispatch(effGetProgram), 5);
     char name[kVstMaxProgNameLen + 1] = "Renamed";
     plugin.dispatch(effSetProgramName, 0, 0, name);
