@@ -391,6 +391,39 @@ TEST_F(WindowsHost, EditorDrawsAndTakesMouseAndWheelAtScalesOneAndTwo) {
     }
 }
 
+// The name field takes the window's own keys (WM_KEYDOWN for editing keys, WM_CHAR for text)
+// and those the host forwards (effEditKeyDown), which it hands back while nothing is edited.
+TEST_F(WindowsHost, TheNameFieldTakesWindowKeysAndForwardedKeys) {
+    Plugin plugin(dll());
+    ASSERT_NE(plugin.effect(), nullptr);
+    EditorWindow editor(plugin);
+    ASSERT_NE(editor.panel(), nullptr);
+    const VstInt32 kBackspace = 1, kReturn = 4;  // the VST virtual keys
+    EXPECT_EQ(plugin.dispatch(effEditKeyDown, 'x'), 0);
+    const size_t length = plugin.text(effGetProgramName).size();
+
+    editor.click(centreX(PanelRow::PatchName), centreY(PanelRow::PatchName));
+    for (size_t i = 0; i < length; ++i) {
+        editor.post(WM_KEYDOWN, VK_BACK, 0, 0);
+    }
+    for (const char* c = "Wine Pad"; *c; ++c) {
+        editor.post(WM_CHAR, static_cast<unsigned char>(*c), 0, 0);
+    }
+    editor.post(WM_KEYDOWN, VK_RETURN, 0, 0);
+    EXPECT_EQ(plugin.text(effGetProgramName), "Wine Pad");
+
+    editor.click(centreX(PanelRow::PatchName), centreY(PanelRow::PatchName));
+    for (size_t i = 0; i < std::strlen("Wine Pad"); ++i) {
+        EXPECT_EQ(plugin.dispatch(effEditKeyDown, 0, kBackspace), 1);
+    }
+    for (const char* c = "Hosted"; *c; ++c) {
+        EXPECT_EQ(plugin.dispatch(effEditKeyDown, *c, 0), 1);
+    }
+    EXPECT_EQ(plugin.dispatch(effEditKeyDown, 0, kReturn), 1);
+    editor.idle();
+    EXPECT_EQ(plugin.text(effGetProgramName), "Hosted");
+}
+
 TEST_F(WindowsHost, BanksSavedAndLoadedThroughFsDllByFullAndBarePath) {
     const std::string banks = tempFolder("banks");
     Plugin plugin(dll());
