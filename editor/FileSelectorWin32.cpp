@@ -2,8 +2,8 @@
 
 #include <windows.h>
 #include <commdlg.h>
+#include <objbase.h>
 
-#include <chrono>
 #include <cstring>
 
 #include "platform/InstallPath.h"
@@ -82,6 +82,8 @@ bool DesktopFileDialog::start(const FileRequest& request) {
     // editor's idle (and so the host) running, as the child process does on Linux.
     try {
         worker_ = std::thread([this] {
+            // The explorer-style dialog uses COM: a thread of its own needs its own apartment.
+            const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
             char chosen[kSelectedPathSize] = {};
             copyText(chosen, sizeof chosen, request_.open ? std::string() : request_.proposedName);
             const std::string title = titleOf(request_);
@@ -107,6 +109,9 @@ bool DesktopFileDialog::start(const FileRequest& request) {
                 succeeded = GetSaveFileNameA(&settings) != 0;
             }
             printed_ = succeeded ? chosen : "";
+            if (SUCCEEDED(com)) {
+                CoUninitialize();
+            }
             done_.store(true, std::memory_order_release);
         });
     } catch (const std::system_error&) {
@@ -136,19 +141,19 @@ void DesktopFileDialog::end() {
     if (!worker_.joinable()) {
         return;
     }
-    // Cancels the dialog (once it shows) and waits for its thread; a dialog that has not
-    // appeared after two seconds is waited for as it is.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // Cancels the dialog once it shows and waits for its thread. Meanwhile this thread answers
+    // the messages the dialog sends to its owner window (which this thread holds), and only
+    // those: no input is dispatched while the editor closes.
+    bool cancelled = false;
     while (!done_.load(std::memory_order_acquire)) {
         const auto window = reinterpret_cast<HWND>(dialogWindow_.load(std::memory_order_acquire));
-        if (window) {
+        if (window && !cancelled) {
             PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
-            break;
+            cancelled = true;
         }
-        if (std::chrono::steady_clock::now() > deadline) {
-            break;
-        }
-        Sleep(10);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
     worker_.join();
 }

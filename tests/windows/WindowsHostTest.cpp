@@ -115,7 +115,8 @@ private:
 class WindowsHost : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = tempFolder("plugin");
+        // A folder for each test: a loaded fs.dll stays in the process, and its folder with it.
+        folder_ = tempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         for (const char* file : {"Varnoxel.dll", "Varnoxel.dlx", "VarnoxelDefault.vxb"}) {
             fs::copy_file(fs::path(VARNOXEL_OUT_DIR) / file, fs::path(folder_) / file);
         }
@@ -457,6 +458,31 @@ TEST_F(WindowsHost, BanksSavedAndLoadedThroughFsDllByFullAndBarePath) {
     press(PanelRow::BankLoad, "");
     EXPECT_EQ(plugin.text(effGetProgramName), "Saved Bare");
     fs::remove_all(banks);
+}
+
+// Without fs.dll the file buttons open the system's dialog in a thread of its own: the editor
+// keeps taking idle calls meanwhile, and closing the editor cancels the dialog.
+TEST_F(WindowsHost, WithoutFsDllTheSystemDialogOpensAndClosesWithTheEditor) {
+    fs::remove(fs::path(folder_) / "fs.dll");
+    Plugin plugin(dll());
+    ASSERT_NE(plugin.effect(), nullptr);
+    const std::string name = plugin.text(effGetProgramName);
+    HWND dialog = nullptr;
+    {
+        EditorWindow editor(plugin);
+        ASSERT_NE(editor.panel(), nullptr);
+        editor.click(centreX(PanelRow::BankLoad), centreY(PanelRow::BankLoad));
+        // Wine takes a few seconds for its first file dialog.
+        for (const ULONGLONG deadline = GetTickCount64() + 30000; !dialog && GetTickCount64() < deadline;) {
+            editor.idle(1);
+            dialog = FindWindowA(nullptr, "Load Bank");
+        }
+        ASSERT_NE(dialog, nullptr) << "no dialog appeared";
+        editor.idle(10);
+        EXPECT_TRUE(IsWindow(dialog));
+    }
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(plugin.text(effGetProgramName), name);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ expected=$([ "$arch" = x64 ] && echo pei-x86-64 || echo pei-i386)
 exports=$(echo "$headers" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '/^\t\[/ {print $NF}' | sort | tr '\n' ' ')
 [ "$exports" = "VSTPluginMain main " ] || fail "exports: $exports"
 
-system_dlls=" advapi32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll user32.dll "
+system_dlls=" advapi32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll user32.dll "
 imports=$(echo "$headers" | awk '/DLL Name:/ {print tolower($3)}' | sort -u | tr '\n' ' ')
 for name in $imports; do
   [[ "$system_dlls" == *" $name "* ]] || fail "imports $name (imports: $imports)"
