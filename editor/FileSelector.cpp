@@ -11,7 +11,9 @@ const char* selectorExportName(bool open, bool patch) {
     return patch ? "qrtSavePatchSelector" : "qrtSaveBankSelector";
 }
 
-const char* fileExtension(bool patch) { return patch ? ".vxp" : ".vxb"; }
+const char* fileExtension(bool patch) {
+    return patch ? ".vxp" : ".vxb";
+}
 
 std::string withDefaultExtension(const std::string& path, bool patch) {
 #ifdef _WIN32

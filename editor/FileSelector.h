@@ -67,16 +67,24 @@ public:
     // request's parent's top-level window; false only when its thread cannot start.
     bool start(const FileRequest& request);
 #ifdef _WIN32
-    bool running() const { return worker_.joinable(); }
+    bool running() const {
+        return worker_.joinable();
+    }
 #else
-    bool running() const { return child_ > 0; }
+    bool running() const {
+        return child_ > 0;
+    }
 #endif
     // Takes what the dialog printed so far; true once it has ended (never waits). path() is
     // then the chosen path, with the kind's extension added when the user typed none, or ""
     // for a cancel or a failed dialog.
     bool poll();
-    const std::string& path() const { return path_; }
-    const FileRequest& request() const { return request_; }
+    const std::string& path() const {
+        return path_;
+    }
+    const FileRequest& request() const {
+        return request_;
+    }
 
 #ifndef _WIN32
     // The argument vector for a dialog program (its full path first), for the request.
@@ -89,8 +97,8 @@ private:
 
     FileRequest request_;
 #ifdef _WIN32
-    std::thread worker_;             // runs the modal dialog
-    std::atomic<bool> done_{false};  // the worker has set printed_ and ended
+    std::thread worker_;                           // runs the modal dialog
+    std::atomic<bool> done_{false};                // the worker has set printed_ and ended
     std::atomic<std::uintptr_t> dialogWindow_{0};  // the dialog's HWND once it shows
 #else
     pid_t child_ = -1;

@@ -252,6 +252,8 @@ void DesktopFileDialog::end() {
     child_ = -1;
 }
 
-DesktopFileDialog::~DesktopFileDialog() { end(); }
+DesktopFileDialog::~DesktopFileDialog() {
+    end();
+}
 
 }  // namespace vnx

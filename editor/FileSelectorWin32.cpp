@@ -1,6 +1,8 @@
 #include "editor/FileSelector.h"
 
+// <windows.h> first: the others build on it.
 #include <windows.h>
+
 #include <commdlg.h>
 #include <objbase.h>
 
@@ -24,7 +26,8 @@ std::string titleOf(const FileRequest& r) {
 // a second one.
 std::string filterOf(bool patch) {
     const char* own = patch ? "Varnoxel patches (*.vxp, *.vxb)\0*.vxp;*.vxb\0" : "Varnoxel banks (*.vxb)\0*.vxb\0";
-    const size_t ownLength = patch ? sizeof "Varnoxel patches (*.vxp, *.vxb)\0*.vxp;*.vxb" : sizeof "Varnoxel banks (*.vxb)\0*.vxb";
+    const size_t ownLength =
+        patch ? sizeof "Varnoxel patches (*.vxp, *.vxb)\0*.vxp;*.vxb" : sizeof "Varnoxel banks (*.vxb)\0*.vxb";
     std::string filter(own, ownLength);
     filter.append("All files (*.*)\0*.*\0", sizeof "All files (*.*)\0*.*");
     filter.push_back('\0');
@@ -158,6 +161,8 @@ void DesktopFileDialog::end() {
     worker_.join();
 }
 
-DesktopFileDialog::~DesktopFileDialog() { end(); }
+DesktopFileDialog::~DesktopFileDialog() {
+    end();
+}
 
 }  // namespace vnx

@@ -34,7 +34,8 @@ std::string reasonOf(int code) {
     char buffer[128];
 #ifdef _WIN32
     // The C runtime's thread-safe form.
-    return strerror_s(buffer, sizeof buffer, code) == 0 ? std::string(buffer) : std::string("error ") + std::to_string(code);
+    return strerror_s(buffer, sizeof buffer, code) == 0 ? std::string(buffer)
+                                                        : std::string("error ") + std::to_string(code);
 #else
     return ::strerror_r(code, buffer, sizeof buffer);
 #endif

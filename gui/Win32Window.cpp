@@ -43,18 +43,30 @@ long buttonsOf(WPARAM wParam) {
 
 int virtualKeyOf(WPARAM key) {
     switch (key) {
-    case VK_BACK: return kVKeyBack;
-    case VK_TAB: return kVKeyTab;
-    case VK_RETURN: return kVKeyReturn;
-    case VK_ESCAPE: return kVKeyEscape;
-    case VK_DELETE: return kVKeyDelete;
-    case VK_LEFT: return kVKeyLeft;
-    case VK_RIGHT: return kVKeyRight;
-    case VK_UP: return kVKeyUp;
-    case VK_DOWN: return kVKeyDown;
-    case VK_HOME: return kVKeyHome;
-    case VK_END: return kVKeyEnd;
-    default: return kVKeyNone;
+        case VK_BACK:
+            return kVKeyBack;
+        case VK_TAB:
+            return kVKeyTab;
+        case VK_RETURN:
+            return kVKeyReturn;
+        case VK_ESCAPE:
+            return kVKeyEscape;
+        case VK_DELETE:
+            return kVKeyDelete;
+        case VK_LEFT:
+            return kVKeyLeft;
+        case VK_RIGHT:
+            return kVKeyRight;
+        case VK_UP:
+            return kVKeyUp;
+        case VK_DOWN:
+            return kVKeyDown;
+        case VK_HOME:
+            return kVKeyHome;
+        case VK_END:
+            return kVKeyEnd;
+        default:
+            return kVKeyNone;
     }
 }
 
@@ -101,7 +113,9 @@ std::unique_ptr<PlatformWindow> PlatformWindow::create(void* parent, const CRect
     return window;
 }
 
-bool platformDisplayAvailable() { return true; }
+bool platformDisplayAvailable() {
+    return true;
+}
 
 int platformDisplayScale() {
     HDC screen = GetDC(nullptr);
@@ -128,9 +142,9 @@ bool Win32Window::open(void* parent, const CRect& rect) {
     if (!IsWindow(parentWindow) || !registerClass(module)) {
         return false;
     }
-    HWND window = CreateWindowExA(0, kClassName, "Varnoxel", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rect.left,
-                                  rect.top, std::max(rect.width(), 1), std::max(rect.height(), 1), parentWindow,
-                                  nullptr, module, nullptr);
+    HWND window =
+        CreateWindowExA(0, kClassName, "Varnoxel", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rect.left, rect.top,
+                        std::max(rect.width(), 1), std::max(rect.height(), 1), parentWindow, nullptr, module, nullptr);
     if (!window) {
         return false;
     }
@@ -155,86 +169,93 @@ bool Win32Window::receive(unsigned message, std::uintptr_t wParam, std::intptr_t
         return true;
     };
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        if (BeginPaint(window_, &paint)) {
-            const RECT& r = paint.rcPaint;
-            queue_.push_back(Event{Kind::exposed, CPoint(), CRect(r.left, r.top, r.right, r.bottom)});
-            EndPaint(window_, &paint);
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            if (BeginPaint(window_, &paint)) {
+                const RECT& r = paint.rcPaint;
+                queue_.push_back(Event{Kind::exposed, CPoint(), CRect(r.left, r.top, r.right, r.bottom)});
+                EndPaint(window_, &paint);
+            }
+            result = 0;
+            return true;
         }
-        result = 0;
-        return true;
-    }
-    case WM_ERASEBKGND:
-        result = 1;  // the panel covers every pixel
-        return true;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: return mouse(Kind::mouseDown, kLButton);
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK: return mouse(Kind::mouseDown, kMButton);
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK: return mouse(Kind::mouseDown, kRButton);
-    case WM_LBUTTONUP: return mouse(Kind::mouseUp, kLButton);
-    case WM_MBUTTONUP: return mouse(Kind::mouseUp, kMButton);
-    case WM_RBUTTONUP: return mouse(Kind::mouseUp, kRButton);
-    case WM_MOUSEMOVE:
-        // Only the latest of a run of moves matters.
-        if (!queue_.empty() && queue_.back().kind == Kind::mouseMoved) {
-            queue_.pop_back();
-        }
-        return mouse(Kind::mouseMoved, 0);
-    case WM_CAPTURECHANGED:
-        buttonsDown_ = 0;
-        return false;
-    case WM_MOUSEWHEEL: {
-        // The position comes in screen coordinates; a notch is WHEEL_DELTA.
-        POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ScreenToClient(window_, &point);
-        Event event{Kind::wheel, CPoint(point.x, point.y), CRect(), modifiersNow()};
-        event.distance = static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam)) / WHEEL_DELTA;
-        queue_.push_back(event);
-        result = 0;
-        return true;
-    }
-    case WM_GETDLGCODE:
-        result = DLGC_WANTALLKEYS | DLGC_WANTCHARS;  // arrows, tab and return reach the panel
-        return true;
-    case WM_KEYDOWN:
-    case WM_KEYUP: {
-        // Editing keys as virtual keys; characters come with WM_CHAR.
-        const int virtualKey = virtualKeyOf(wParam);
-        if (virtualKey == kVKeyNone) {
+        case WM_ERASEBKGND:
+            result = 1;  // the panel covers every pixel
+            return true;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            return mouse(Kind::mouseDown, kLButton);
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+            return mouse(Kind::mouseDown, kMButton);
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+            return mouse(Kind::mouseDown, kRButton);
+        case WM_LBUTTONUP:
+            return mouse(Kind::mouseUp, kLButton);
+        case WM_MBUTTONUP:
+            return mouse(Kind::mouseUp, kMButton);
+        case WM_RBUTTONUP:
+            return mouse(Kind::mouseUp, kRButton);
+        case WM_MOUSEMOVE:
+            // Only the latest of a run of moves matters.
+            if (!queue_.empty() && queue_.back().kind == Kind::mouseMoved) {
+                queue_.pop_back();
+            }
+            return mouse(Kind::mouseMoved, 0);
+        case WM_CAPTURECHANGED:
+            buttonsDown_ = 0;
             return false;
+        case WM_MOUSEWHEEL: {
+            // The position comes in screen coordinates; a notch is WHEEL_DELTA.
+            POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ScreenToClient(window_, &point);
+            Event event{Kind::wheel, CPoint(point.x, point.y), CRect(), modifiersNow()};
+            event.distance = static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam)) / WHEEL_DELTA;
+            queue_.push_back(event);
+            result = 0;
+            return true;
         }
-        Event event{message == WM_KEYDOWN ? Kind::keyDown : Kind::keyUp, CPoint(), CRect(), modifiersNow()};
-        event.virtualKey = virtualKey;
-        queue_.push_back(event);
-        result = 0;
-        return true;
-    }
-    case WM_CHAR: {
-        const long modifiers = modifiersNow();
-        int character = static_cast<int>(wParam);
-        if ((modifiers & kControl) && character >= 1 && character <= 26) {
-            character += 'a' - 1;  // Ctrl+A comes as 'a' with kControl, not as 0x01
-        } else if (character < 32 || character == 127) {
-            return false;  // backspace, tab, return: their WM_KEYDOWN carried them
+        case WM_GETDLGCODE:
+            result = DLGC_WANTALLKEYS | DLGC_WANTCHARS;  // arrows, tab and return reach the panel
+            return true;
+        case WM_KEYDOWN:
+        case WM_KEYUP: {
+            // Editing keys as virtual keys; characters come with WM_CHAR.
+            const int virtualKey = virtualKeyOf(wParam);
+            if (virtualKey == kVKeyNone) {
+                return false;
+            }
+            Event event{message == WM_KEYDOWN ? Kind::keyDown : Kind::keyUp, CPoint(), CRect(), modifiersNow()};
+            event.virtualKey = virtualKey;
+            queue_.push_back(event);
+            result = 0;
+            return true;
         }
-        if (character > 255) {
-            character = '?';  // the text fields hold 8-bit characters
+        case WM_CHAR: {
+            const long modifiers = modifiersNow();
+            int character = static_cast<int>(wParam);
+            if ((modifiers & kControl) && character >= 1 && character <= 26) {
+                character += 'a' - 1;  // Ctrl+A comes as 'a' with kControl, not as 0x01
+            } else if (character < 32 || character == 127) {
+                return false;  // backspace, tab, return: their WM_KEYDOWN carried them
+            }
+            if (character > 255) {
+                character = '?';  // the text fields hold 8-bit characters
+            }
+            Event event{Kind::keyDown, CPoint(), CRect(), modifiers};
+            event.character = character;
+            queue_.push_back(event);
+            result = 0;
+            return true;
         }
-        Event event{Kind::keyDown, CPoint(), CRect(), modifiers};
-        event.character = character;
-        queue_.push_back(event);
-        result = 0;
-        return true;
-    }
-    case WM_DESTROY:
-        // The host destroyed its window and ours with it.
-        SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
-        window_ = nullptr;
-        return false;
-    default: return false;
+        case WM_DESTROY:
+            // The host destroyed its window and ours with it.
+            SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+            window_ = nullptr;
+            return false;
+        default:
+            return false;
     }
 }
 
@@ -272,13 +293,27 @@ void Win32Window::dispatchEvents(PlatformWindowListener& listener) {
     events.swap(queue_);
     for (const Event& e : events) {
         switch (e.kind) {
-        case Kind::mouseDown: listener.onPlatformMouseDown(e.where, e.flags); break;
-        case Kind::mouseMoved: listener.onPlatformMouseMoved(e.where, e.flags); break;
-        case Kind::mouseUp: listener.onPlatformMouseUp(e.where, e.flags); break;
-        case Kind::wheel: listener.onPlatformWheel(e.where, e.distance, e.flags); break;
-        case Kind::keyDown: listener.onPlatformKey(true, e.character, e.virtualKey, e.flags); break;
-        case Kind::keyUp: listener.onPlatformKey(false, e.character, e.virtualKey, e.flags); break;
-        case Kind::exposed: listener.onPlatformExposed(e.area); break;
+            case Kind::mouseDown:
+                listener.onPlatformMouseDown(e.where, e.flags);
+                break;
+            case Kind::mouseMoved:
+                listener.onPlatformMouseMoved(e.where, e.flags);
+                break;
+            case Kind::mouseUp:
+                listener.onPlatformMouseUp(e.where, e.flags);
+                break;
+            case Kind::wheel:
+                listener.onPlatformWheel(e.where, e.distance, e.flags);
+                break;
+            case Kind::keyDown:
+                listener.onPlatformKey(true, e.character, e.virtualKey, e.flags);
+                break;
+            case Kind::keyUp:
+                listener.onPlatformKey(false, e.character, e.virtualKey, e.flags);
+                break;
+            case Kind::exposed:
+                listener.onPlatformExposed(e.area);
+                break;
         }
     }
     if (queue_.empty()) {
@@ -293,7 +328,9 @@ void Win32Window::takeKeyboardFocus() {
     }
 }
 
-void Win32Window::sync() { GdiFlush(); }
+void Win32Window::sync() {
+    GdiFlush();
+}
 
 std::uintptr_t Win32Window::topLevelHandle() const {
     return window_ ? reinterpret_cast<std::uintptr_t>(GetAncestor(window_, GA_ROOT)) : 0;

@@ -71,8 +71,7 @@ DWORD tempOwner(std::string_view name) {
     }
     const std::string_view numbers = name.substr(mark + kTempMark.size());
     const size_t dash = numbers.find('-');
-    if (dash == std::string_view::npos || !allDigits(numbers.substr(0, dash)) ||
-        !allDigits(numbers.substr(dash + 1))) {
+    if (dash == std::string_view::npos || !allDigits(numbers.substr(0, dash)) || !allDigits(numbers.substr(dash + 1))) {
         return 0;
     }
     unsigned long long pid = 0;
@@ -127,8 +126,8 @@ int createTemp(const std::string& target, std::string& temp) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         temp = target + std::string(kTempMark) + std::to_string(::GetCurrentProcessId()) + "-" +
                std::to_string(tempCounter.fetch_add(1, std::memory_order_relaxed));
-        const int fd = ::_open(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                               _S_IREAD | _S_IWRITE);
+        const int fd =
+            ::_open(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }

@@ -15,10 +15,10 @@ constexpr const char* kKey = "Software\\QRT\\Varnoxel";  // under HKEY_CURRENT_U
 class RegistryKey {
 public:
     explicit RegistryKey(bool forWriting) {
-        const LSTATUS status =
-            forWriting ? ::RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
-                                           nullptr, &key_, nullptr)
-                       : ::RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE, &key_);
+        const LSTATUS status = forWriting
+                                   ? ::RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                                       KEY_SET_VALUE, nullptr, &key_, nullptr)
+                                   : ::RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE, &key_);
         if (status != ERROR_SUCCESS) {
             key_ = nullptr;
         }

@@ -34,8 +34,12 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const {
+        return path_;
+    }
+    std::string file(const std::string& name) const {
+        return path_ + "/" + name;
+    }
 
 #ifdef _WIN32
     // The settings are the registry's (the current user's key, in the test's wine prefix).
@@ -51,7 +55,9 @@ public:
     }
 #else
     // Points the per-user settings file into this folder.
-    void setAsConfigHome() const { ::setenv("XDG_CONFIG_HOME", path_.c_str(), 1); }
+    void setAsConfigHome() const {
+        ::setenv("XDG_CONFIG_HOME", path_.c_str(), 1);
+    }
     void writeSetting(const std::string& name, const std::string& value) const {
         std::filesystem::create_directories(path_ + "/QRT");
         std::ofstream out(path_ + "/QRT/Varnoxel.ini", std::ios::app);

@@ -6,7 +6,8 @@
 static void choose(void) {
     char choice[1024];
     DWORD length = GetEnvironmentVariableA("VNX_FS_CHOICE", choice, sizeof choice);
-    if (length >= sizeof choice) length = 0;
+    if (length >= sizeof choice)
+        length = 0;
     choice[length] = 0;
     HKEY key;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\QRT\\Varnoxel", 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL) !=
@@ -16,7 +17,15 @@ static void choose(void) {
     RegCloseKey(key);
 }
 
-__declspec(dllexport) void qrtSavePatchSelector(void) { choose(); }
-__declspec(dllexport) void qrtSaveBankSelector(void) { choose(); }
-__declspec(dllexport) void qrtOpenPatchSelector(void) { choose(); }
-__declspec(dllexport) void qrtOpenBankSelector(void) { choose(); }
+__declspec(dllexport) void qrtSavePatchSelector(void) {
+    choose();
+}
+__declspec(dllexport) void qrtSaveBankSelector(void) {
+    choose();
+}
+__declspec(dllexport) void qrtOpenPatchSelector(void) {
+    choose();
+}
+__declspec(dllexport) void qrtOpenBankSelector(void) {
+    choose();
+}

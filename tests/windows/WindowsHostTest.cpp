@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,9 +26,12 @@ constexpr const char* kKey = "Software\\QRT\\Varnoxel";
 
 VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
     switch (opcode) {
-    case audioMasterVersion: return 2400;
-    case audioMasterGetSampleRate: return 44100;
-    default: return 0;
+        case audioMasterVersion:
+            return 2400;
+        case audioMasterGetSampleRate:
+            return 44100;
+        default:
+            return 0;
     }
 }
 
@@ -36,7 +40,8 @@ void setSetting(const char* name, const char* value) {
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     if (value) {
-        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), static_cast<DWORD>(std::strlen(value) + 1));
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                       static_cast<DWORD>(std::strlen(value) + 1));
     } else {
         RegDeleteValueA(key, name);
     }
@@ -335,12 +340,19 @@ void writeBmp(const std::string& path, const std::vector<std::uint32_t>& pixels,
             row[x * 3 + 2] = (p >> 16) & 0xFF;
         }
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 }
 
-PanelRect rectOf(PanelRow row) { return panelControl(row).rect; }
-int centreX(PanelRow row) { return (rectOf(row).left + rectOf(row).right) / 2; }
-int centreY(PanelRow row) { return (rectOf(row).top + rectOf(row).bottom) / 2; }
+PanelRect rectOf(PanelRow row) {
+    return panelControl(row).rect;
+}
+int centreX(PanelRow row) {
+    return (rectOf(row).left + rectOf(row).right) / 2;
+}
+int centreY(PanelRow row) {
+    return (rectOf(row).top + rectOf(row).bottom) / 2;
+}
 
 TEST_F(WindowsHost, EditorDrawsAndTakesMouseAndWheelAtScalesOneAndTwo) {
     for (const char* scale : {"1", "2"}) {

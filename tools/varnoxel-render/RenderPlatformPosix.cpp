@@ -17,14 +17,19 @@ void* openLibrary(const std::filesystem::path& path, std::string& reason) {
     return library;
 }
 
-void* librarySymbol(void* library, const char* name) { return dlsym(library, name); }
+void* librarySymbol(void* library, const char* name) {
+    return dlsym(library, name);
+}
 
-void closeLibrary(void* library) { dlclose(library); }
+void closeLibrary(void* library) {
+    dlclose(library);
+}
 
 std::filesystem::path defaultPluginPath() {
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return std::filesystem::path("../Varnoxel/Varnoxel.so");
+    if (error)
+        return std::filesystem::path("../Varnoxel/Varnoxel.so");
     return (self.parent_path() / ".." / "Varnoxel" / "Varnoxel.so").lexically_normal();
 }
 
@@ -34,6 +39,8 @@ double cpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-bool stderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+bool stderrIsTerminal() {
+    return isatty(STDERR_FILENO) == 1;
+}
 
 }  // namespace vnx::render

@@ -36,18 +36,22 @@ void* librarySymbol(void* library, const char* name) {
     return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(library), name));
 }
 
-void closeLibrary(void* library) { ::FreeLibrary(static_cast<HMODULE>(library)); }
+void closeLibrary(void* library) {
+    ::FreeLibrary(static_cast<HMODULE>(library));
+}
 
 std::filesystem::path defaultPluginPath() {
     wchar_t self[32768];
     const DWORD length = ::GetModuleFileNameW(nullptr, self, sizeof self / sizeof self[0]);
-    if (length == 0 || length >= sizeof self / sizeof self[0]) return std::filesystem::path("../Varnoxel/Varnoxel.dll");
+    if (length == 0 || length >= sizeof self / sizeof self[0])
+        return std::filesystem::path("../Varnoxel/Varnoxel.dll");
     return (std::filesystem::path(self).parent_path() / ".." / "Varnoxel" / "Varnoxel.dll").lexically_normal();
 }
 
 double cpuSeconds() {
     FILETIME created{}, exited{}, kernel{}, user{};
-    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0.0;
+    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0.0;
     auto seconds = [](const FILETIME& time) {
         const unsigned long long ticks =
             (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
@@ -56,6 +60,8 @@ double cpuSeconds() {
     return seconds(kernel) + seconds(user);
 }
 
-bool stderrIsTerminal() { return ::_isatty(::_fileno(stderr)) != 0; }
+bool stderrIsTerminal() {
+    return ::_isatty(::_fileno(stderr)) != 0;
+}
 
 }  // namespace vnx::render

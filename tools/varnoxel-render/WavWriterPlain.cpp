@@ -15,7 +15,9 @@ constexpr long kHeaderBytes = 12 + 8 + 18 + 8 + 4 + 8;
 constexpr long kFactFramesAt = 12 + 8 + 18 + 8;
 constexpr long kDataSizeAt = kHeaderBytes - 4;
 
-std::FILE* stream(void* file) { return static_cast<std::FILE*>(file); }
+std::FILE* stream(void* file) {
+    return static_cast<std::FILE*>(file);
+}
 
 void put16(unsigned char*& at, unsigned value) {
     *at++ = static_cast<unsigned char>(value);
@@ -58,7 +60,8 @@ void header(unsigned char (&bytes)[kHeaderBytes], int sampleRate, uint32_t frame
 
 WavWriter::WavWriter(const std::filesystem::path& path, int sampleRate) : path_(path) {
     std::FILE* file = std::fopen(path.string().c_str(), "wb");
-    if (file == nullptr) throw WavError("cannot write " + path.string() + ": " + std::strerror(errno));
+    if (file == nullptr)
+        throw WavError("cannot write " + path.string() + ": " + std::strerror(errno));
     file_ = file;
     unsigned char bytes[kHeaderBytes];
     header(bytes, sampleRate, 0);
@@ -68,7 +71,8 @@ WavWriter::WavWriter(const std::filesystem::path& path, int sampleRate) : path_(
 }
 
 WavWriter::~WavWriter() {
-    if (file_ != nullptr) std::fclose(stream(file_));
+    if (file_ != nullptr)
+        std::fclose(stream(file_));
 }
 
 void WavWriter::write(const float* interleaved, int64_t frames) {
@@ -95,9 +99,12 @@ void WavWriter::close() {
     put32(at, static_cast<uint32_t>(frames * kBytesPerFrame));
     ok = ok && std::fseek(file, kDataSizeAt, SEEK_SET) == 0 && std::fwrite(bytes, 1, 4, file) == 4;
     ok = std::fclose(file) == 0 && ok;
-    if (!ok) throw WavError("cannot finish " + path_.string());
+    if (!ok)
+        throw WavError("cannot finish " + path_.string());
 }
 
-int64_t WavWriter::maxFrames() { return kMaxDataBytes / kBytesPerFrame; }
+int64_t WavWriter::maxFrames() {
+    return kMaxDataBytes / kBytesPerFrame;
+}
 
 }  // namespace vnx::render
