@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 
@@ -36,6 +38,23 @@ bool readInstallPath(char* buffer) {
     }
     copyText(buffer, kPathSize, folderOfThisModule());
     return buffer[0] != 0;
+}
+
+bool isWritableFolder(const std::string& folder) {
+    const DWORD attributes = folder.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return false;
+    }
+    // Permissions are the folder's access list: trying is the one sure answer. The probe file
+    // goes with its handle.
+    const std::string probe = joinPath(folder, "varnoxel-write-probe-" + std::to_string(::GetCurrentProcessId()));
+    HANDLE file = ::CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    ::CloseHandle(file);
+    return true;
 }
 
 }  // namespace vnx

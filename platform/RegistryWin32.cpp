@@ -64,6 +64,21 @@ bool queryString(HKEY key, const char* name, std::string& value) {
 
 }  // namespace
 
+// The per-user folder for the plug-in's own files: %APPDATA%\QRT.
+std::string settingsFolder() {
+    char appData[MAX_PATH];
+    const DWORD length = ::GetEnvironmentVariableA("APPDATA", appData, sizeof appData);
+    if (length == 0 || length >= sizeof appData) {
+        return {};
+    }
+    return std::string(appData, length) + "\\QRT";
+}
+
+bool makeSettingsFolder() {
+    const std::string folder = settingsFolder();
+    return !folder.empty() && (::CreateDirectoryA(folder.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
+}
+
 std::string registryFilePath() {
     return std::string("HKEY_CURRENT_USER\\") + kKey;
 }
