@@ -3,6 +3,7 @@
 BUILD_DIR := build
 ASAN_DIR := build-asan
 TSAN_DIR := build-tsan
+WINDOWS_DIRS := $(BUILD_DIR)/windows-x64 $(BUILD_DIR)/windows-x86
 PREFIX ?= $(HOME)/.vst
 SYSTEM_PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -19,7 +20,7 @@ export ASAN_OPTIONS := detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS := halt_on_error=1:second_deadlock_stack=1
 
-.PHONY: all build demo install install-system package manual test test-plain test-asan test-tsan bench clean
+.PHONY: all build demo install install-system package manual windows test test-plain test-asan test-tsan test-windows bench clean
 
 all: build
 
@@ -64,16 +65,45 @@ manual:
 	cmake --build $(BUILD_DIR) -j$(JOBS) --target varnoxel-manual varnoxel-folder
 	$(BUILD_DIR)/bin/varnoxel-manual --write .
 
+# The Windows plug-in folders, build/windows-x64/Varnoxel/ and build/windows-x86/Varnoxel/
+# (Varnoxel.dll, Varnoxel.dlx, VarnoxelDefault.vxb), and a zip of each beside them, cross-built
+# with MinGW-w64. The data files and the bitmaps come from generators built natively in
+# $(BUILD_DIR) (configured as a musician's build when it is new). The 64-bit build also makes
+# the render host, varnoxel-render.exe.
+windows:
+	@tools/install-deps.sh build windows
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,$(PLUGIN_OPTIONS)) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target varnoxel-wavedata varnoxel-factory-bank varnoxel-artwork
+	@set -e; for arch in x64 x86; do \
+	  dir=$(BUILD_DIR)/windows-$$arch; \
+	  cmake -S . -B $$dir -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$$arch.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DVARNOXEL_HOST_BUILD=$(CURDIR)/$(BUILD_DIR) $(TEST_OPTIONS) $(CMAKE_FLAGS); \
+	  cmake --build $$dir -j$(JOBS) --target varnoxel-folder $$([ $$arch = x64 ] && echo varnoxel-render); \
+	  rm -f $$dir/Varnoxel-windows-$$arch.zip; \
+	  (cd $$dir && zip -q -r Varnoxel-windows-$$arch.zip Varnoxel); \
+	  echo "$$dir/Varnoxel/ and $$dir/Varnoxel-windows-$$arch.zip"; \
+	done
+
+# The Windows side under wine (64-bit only: this machine cannot start 32-bit programs): the unit
+# tests, the render host against the Linux render, and a host program that drives the DLL and
+# its editor on a private Xvfb display. Builds on make windows and on the Linux plug-in.
+test-windows: windows
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target varnoxel-folder varnoxel-render varnoxel-editor-shot
+	cmake --build $(BUILD_DIR)/windows-x64 -j$(JOBS)
+	cd $(BUILD_DIR)/windows-x86 && ctest --output-on-failure -R windows_dll_check
+	cd $(BUILD_DIR)/windows-x64 && ctest --output-on-failure
+
 # The whole suite: the formatting check first, the fuzzers (the bank file reader's for 30 s and
 # the whole plug-in's for 60 s), the plain build with clang-tidy over its sources, again under
 # AddressSanitizer + UBSan (all but the tests that drive outside programs), and the thread stress
 # tests under ThreadSanitizer, so that the test summaries close the output.
 test:
-	@tools/install-deps.sh build test
+	@tools/install-deps.sh build test windows
 	tools/check-format.sh
 	fuzz/run-bank-fuzzer.sh 30
 	fuzz/run-plugin-fuzzer.sh 60
-	@$(MAKE) --no-print-directory test-plain test-asan test-tsan
+	@$(MAKE) --no-print-directory test-plain test-windows test-asan test-tsan
 
 test-plain:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON $(TEST_OPTIONS) $(CMAKE_FLAGS)

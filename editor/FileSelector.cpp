@@ -1,73 +1,8 @@
 #include "editor/FileSelector.h"
 
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <thread>
-
-#include "platform/InstallPath.h"
-#include "platform/Paths.h"
-#include "platform/Registry.h"
-
-extern char** environ;
 
 namespace vnx {
-
-namespace {
-
-using SelectorFunction = void (*)();
-
-constexpr size_t kOutputLimit = 64 * 1024;
-
-std::string titleOf(const FileRequest& r) {
-    return r.open ? (r.patch ? "Load Patch" : "Load Bank") : (r.patch ? "Save Patch" : "Save Bank");
-}
-
-// Where the dialog starts: the folder (with a trailing separator, so that it is taken as a
-// folder), with the proposed name in it for a save.
-std::string startPath(const FileRequest& r) {
-    std::string start = r.folder;
-    if (!start.empty() && start.back() != '/') {
-        start += '/';
-    }
-    if (!r.open && !r.proposedName.empty()) {
-        start += r.proposedName;
-    }
-    return start;
-}
-
-}  // namespace
-
-std::string findProgram(const char* program) {
-    const char* searchPath = std::getenv("PATH");
-    if (!searchPath || !*searchPath) {
-        return {};
-    }
-    const std::string dirs = searchPath;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = dirs.find(':', start);
-        const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty()) {
-            std::string candidate = joinPath(dir, program);
-            if (access(candidate.c_str(), X_OK) == 0) {
-                return candidate;
-            }
-        }
-        if (end == std::string::npos) {
-            return {};
-        }
-        start = end + 1;
-    }
-}
 
 const char* selectorExportName(bool open, bool patch) {
     if (open) {
@@ -76,32 +11,16 @@ const char* selectorExportName(bool open, bool patch) {
     return patch ? "qrtSavePatchSelector" : "qrtSaveBankSelector";
 }
 
-LibraryChoice chooseWithLibrary(bool open, bool patch, char* path) {
-    char folder[kSelectedPathSize] = {};
-    if (!readInstallPath(folder)) {
-        folder[0] = '\0';
-    }
-    const std::string library = joinPath(folder, "fs.so");
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        return LibraryChoice::noLibrary;
-    }
-    auto selector = reinterpret_cast<SelectorFunction>(dlsym(handle, selectorExportName(open, patch)));
-    if (!selector) {
-        dlclose(handle);
-        return LibraryChoice::none;
-    }
-    selector();  // the library stays loaded after a call
-    if (!readRegistryValue("LatestPath", path, kSelectedPathSize)) {
-        path[0] = '\0';
-    }
-    return path[0] != '\0' ? LibraryChoice::chosen : LibraryChoice::none;
+const char* fileExtension(bool patch) {
+    return patch ? ".vxp" : ".vxb";
 }
 
-const char* fileExtension(bool patch) { return patch ? ".vxp" : ".vxb"; }
-
 std::string withDefaultExtension(const std::string& path, bool patch) {
+#ifdef _WIN32
+    const size_t slash = path.find_last_of("\\/:");
+#else
     const size_t slash = path.find_last_of('/');
+#endif
     const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
     const size_t dot = name.find_last_of('.');
     if (name.empty() || (dot != std::string::npos && dot > 0 && dot + 1 < name.size())) {
@@ -114,7 +33,13 @@ std::string fileNameOf(const std::string& programName) {
     std::string name;
     for (char c : programName) {
         const auto u = static_cast<unsigned char>(c);
-        name += (u < 32 || c == '/' || c == '\\' || u == 127) ? '-' : c;
+#ifdef _WIN32
+        // Nor the characters Windows keeps for itself.
+        const bool reserved = std::strchr(":*?\"<>|", c) != nullptr;
+#else
+        const bool reserved = false;
+#endif
+        name += (u < 32 || c == '/' || c == '\\' || u == 127 || reserved) ? '-' : c;
     }
     while (!name.empty() && name.back() == ' ') {
         name.pop_back();
@@ -124,168 +49,5 @@ std::string fileNameOf(const std::string& programName) {
     }
     return name;
 }
-
-std::vector<std::string> DesktopFileDialog::arguments(const std::string& program, const FileRequest& r) {
-    const bool zenity = program.size() >= 6 && program.compare(program.size() - 6, 6, "zenity") == 0;
-    const std::string title = titleOf(r);
-    const std::string start = startPath(r);
-    const std::string parent = r.parent ? std::to_string(r.parent) : "";
-    std::vector<std::string> arguments{program};
-    if (zenity) {
-        arguments.insert(arguments.end(), {"--file-selection", "--title=" + title, "--modal"});
-        if (!parent.empty()) {
-            arguments.push_back("--attach=" + parent);
-        }
-        if (!start.empty()) {
-            arguments.push_back("--filename=" + start);
-        }
-        if (!r.open) {
-            arguments.insert(arguments.end(), {"--save", "--confirm-overwrite"});
-        }
-        arguments.push_back(r.patch ? "--file-filter=Varnoxel patches (*.vxp *.vxb) | *.vxp *.vxb"
-                                    : "--file-filter=Varnoxel banks (*.vxb) | *.vxb");
-        arguments.emplace_back("--file-filter=All files | *");
-        return arguments;
-    }
-    arguments.insert(arguments.end(), {"--title", title});
-    if (!parent.empty()) {
-        arguments.insert(arguments.end(), {"--attach", parent});
-    }
-    arguments.push_back(r.open ? "--getopenfilename" : "--getsavefilename");
-    arguments.push_back(start.empty() ? "." : start);
-    arguments.push_back(r.patch ? "Varnoxel patches (*.vxp *.vxb)" : "Varnoxel banks (*.vxb)");
-    return arguments;
-}
-
-bool DesktopFileDialog::start(const FileRequest& request) {
-    end();
-    request_ = request;
-    path_.clear();
-    printed_.clear();
-    std::string program = findProgram("zenity");
-    if (program.empty()) {
-        program = findProgram("kdialog");
-    }
-    if (program.empty()) {
-        return false;
-    }
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    // Its warnings are no business of the host's log.
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const std::vector<std::string> args = arguments(program, request);
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (started != 0) {
-        close(fds[0]);
-        return false;
-    }
-    fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
-    child_ = child;
-    output_ = fds[0];
-    return true;
-}
-
-bool DesktopFileDialog::poll() {
-    if (child_ <= 0) {
-        return true;
-    }
-    char chunk[512];
-    bool closed = false;
-    for (;;) {
-        const ssize_t got = read(output_, chunk, sizeof chunk);
-        if (got > 0) {
-            if (printed_.size() < kOutputLimit) {
-                printed_.append(chunk, static_cast<size_t>(got));
-            }
-            continue;
-        }
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        closed = got == 0;
-        break;
-    }
-    int status = 0;
-    const pid_t reaped = waitpid(child_, &status, WNOHANG);
-    if (reaped == 0) {
-        return false;  // still open
-    }
-    if (reaped < 0 && errno == ECHILD) {
-        // A host that ignores SIGCHLD reaped it: the end of its output decides.
-        if (!closed) {
-            return false;
-        }
-        finish(true);
-        return true;
-    }
-    if (reaped < 0) {
-        return false;  // EINTR: the next idle asks again
-    }
-    // It has ended: what it wrote before is all in the pipe.
-    for (ssize_t got; (got = read(output_, chunk, sizeof chunk)) > 0;) {
-        if (printed_.size() < kOutputLimit) {
-            printed_.append(chunk, static_cast<size_t>(got));
-        }
-    }
-    finish(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return true;
-}
-
-void DesktopFileDialog::finish(bool succeeded) {
-    close(output_);
-    output_ = -1;
-    child_ = -1;
-    std::string chosen = succeeded ? printed_ : std::string();
-    while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) {
-        chosen.pop_back();
-    }
-    // One path only: several lines, or one too long for the buffer, are no choice.
-    if (chosen.find('\n') != std::string::npos || chosen.empty()) {
-        chosen.clear();
-    } else {
-        chosen = withDefaultExtension(chosen, request_.patch);
-    }
-    path_ = chosen.size() < kSelectedPathSize ? chosen : std::string();
-}
-
-void DesktopFileDialog::end() {
-    if (child_ <= 0) {
-        return;
-    }
-    kill(child_, SIGTERM);
-    // A dialog ends at once on SIGTERM; one that does not is killed after a second.
-    for (int i = 0; i < 100; ++i) {
-        const pid_t reaped = waitpid(child_, nullptr, WNOHANG);
-        if (reaped != 0 && !(reaped < 0 && errno == EINTR)) {
-            break;
-        }
-        if (i == 99) {
-            kill(child_, SIGKILL);
-            waitpid(child_, nullptr, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    close(output_);
-    output_ = -1;
-    child_ = -1;
-}
-
-DesktopFileDialog::~DesktopFileDialog() { end(); }
 
 }  // namespace vnx

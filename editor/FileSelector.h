@@ -1,19 +1,23 @@
 // The user's choice of a bank or patch file for the editor's LOAD and SAVE buttons.
 //
-// The chooser is the optional selector library fs.so in the installation folder: one export per
-// kind of request, called without arguments, which leaves the chosen path (empty on cancel) as
-// the settings value "LatestPath"; it returns only once the user has chosen. Without that library
-// the desktop's own dialog is asked instead: zenity, or kdialog when zenity is not in the search
-// path, started directly with an argument vector (no shell) in a child process, its standard
-// output being the path and its other output going nowhere. The editor polls that dialog from
-// its idle, so the host's window stays responsive while it is open. GUI thread only.
+// The chooser is the optional selector library fs.so (fs.dll on Windows) in the installation
+// folder: one export per kind of request, called without arguments, which leaves the chosen path
+// (empty on cancel) as the settings value "LatestPath"; it returns only once the user has chosen.
+// Without that library the desktop's own dialog is asked instead. On Linux: zenity, or kdialog
+// when zenity is not in the search path, started directly with an argument vector (no shell) in
+// a child process, its standard output being the path and its other output going nowhere
+// (FileSelectorPosix.cpp). On Windows: the system's open or save dialog, run in a thread of its
+// own (FileSelectorWin32.cpp). The editor polls that dialog from its idle, so the host's window
+// stays responsive while it is open. GUI thread only.
 #pragma once
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vnx {
@@ -39,7 +43,7 @@ struct FileRequest {
     bool patch = true;
     std::string folder;         // where the dialog starts ("" for its own choice)
     std::string proposedName;   // a save's proposed file name, without folder ("" for none)
-    std::uintptr_t parent = 0;  // the window the dialog belongs to (X11 window id), 0 for none
+    std::uintptr_t parent = 0;  // the window the dialog belongs to (X11 window id or HWND), 0 for none
 };
 
 // The file name extension of a kind: ".vxp" for a patch, ".vxb" for a bank.
@@ -59,31 +63,54 @@ public:
     DesktopFileDialog& operator=(const DesktopFileDialog&) = delete;
 
     // Starts zenity or kdialog (whichever the search path has first, zenity preferred); false
-    // when neither is there or it cannot be started.
+    // when neither is there or it cannot be started. Windows: the system's dialog, owned by the
+    // request's parent's top-level window; false only when its thread cannot start.
     bool start(const FileRequest& request);
-    bool running() const { return child_ > 0; }
+#ifdef _WIN32
+    bool running() const {
+        return worker_.joinable();
+    }
+#else
+    bool running() const {
+        return child_ > 0;
+    }
+#endif
     // Takes what the dialog printed so far; true once it has ended (never waits). path() is
     // then the chosen path, with the kind's extension added when the user typed none, or ""
     // for a cancel or a failed dialog.
     bool poll();
-    const std::string& path() const { return path_; }
-    const FileRequest& request() const { return request_; }
+    const std::string& path() const {
+        return path_;
+    }
+    const FileRequest& request() const {
+        return request_;
+    }
 
+#ifndef _WIN32
     // The argument vector for a dialog program (its full path first), for the request.
     static std::vector<std::string> arguments(const std::string& program, const FileRequest& request);
+#endif
 
 private:
     void finish(bool succeeded);
     void end();
 
     FileRequest request_;
+#ifdef _WIN32
+    std::thread worker_;                           // runs the modal dialog
+    std::atomic<bool> done_{false};                // the worker has set printed_ and ended
+    std::atomic<std::uintptr_t> dialogWindow_{0};  // the dialog's HWND once it shows
+#else
     pid_t child_ = -1;
     int output_ = -1;
+#endif
     std::string printed_;
     std::string path_;
 };
 
+#ifndef _WIN32
 // The executable named program in the search path, or "".
 std::string findProgram(const char* program);
+#endif
 
 }  // namespace vnx

@@ -59,7 +59,11 @@ private:
             return EOF;
         }
         --left_;
+#ifdef _WIN32
+        const int c = _getc_nolock(in_);  // the C runtime's name for the unlocked read
+#else
         const int c = getc_unlocked(in_);
+#endif
         if (c == EOF && std::ferror(in_) && readError_ == 0) {
             readError_ = errno != 0 ? errno : EIO;
         }

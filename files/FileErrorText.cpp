@@ -29,10 +29,16 @@ std::string shownName(const char* path) {
     return name;
 }
 
-// The system's wording for an errno value (strerror_r keeps this safe from other threads).
+// The system's wording for an errno value (strerror_r, strerror_s on Windows, keeps this safe from other threads).
 std::string reasonOf(int code) {
     char buffer[128];
+#ifdef _WIN32
+    // The C runtime's thread-safe form.
+    return strerror_s(buffer, sizeof buffer, code) == 0 ? std::string(buffer)
+                                                        : std::string("error ") + std::to_string(code);
+#else
     return ::strerror_r(code, buffer, sizeof buffer);
+#endif
 }
 
 }  // namespace

@@ -117,14 +117,6 @@ std::unique_ptr<PlatformWindow> PlatformWindow::create(void* parent, const CRect
 
 bool platformDisplayAvailable() { return XConnection().isOpen(); }
 
-int scaleForDpi(double dpi) {
-    const double ratio = dpi / 96.0;
-    if (!(ratio >= 1.25)) {
-        return 100;
-    }
-    return ratio < 1.75 ? 150 : 200;
-}
-
 int platformDisplayScale() {
     XConnection connection;
     if (!connection.isOpen()) {

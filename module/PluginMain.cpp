@@ -1,5 +1,6 @@
-// The library's entry points. Linux hosts look up VSTPluginMain first and main second; both are
-// the same function and the only symbols the library exports.
+// The library's entry points. Hosts look up VSTPluginMain first and main second; both are the
+// same function and the only symbols the library exports (exports.map on Linux, exports.def on
+// Windows, where the .def file gives VSTPluginMain its second name).
 #include <new>
 
 #include "module/SynthPluginEdit.h"
@@ -29,10 +30,12 @@ __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallbac
     return createEffect(audioMaster);
 }
 
+#ifndef _WIN32
 // A function called main in a shared library: give it the symbol name through an asm label.
 __attribute__((visibility("default"))) AEffect* vstPluginMainAlias(audioMasterCallback audioMaster) asm("main");
 AEffect* vstPluginMainAlias(audioMasterCallback audioMaster) {
     return createEffect(audioMaster);
 }
+#endif
 
 }

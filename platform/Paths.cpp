@@ -1,7 +1,5 @@
 #include "platform/Paths.h"
 
-#include <cstring>
-
 namespace vnx {
 
 std::string joinPath(const std::string& folder, const std::string& name) {
@@ -27,15 +25,6 @@ std::string folderOf(const std::string& path) {
         return {};
     }
     return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-void copyText(char* buffer, size_t size, const std::string& text) {
-    if (!buffer || size == 0) {
-        return;
-    }
-    const size_t length = text.size() < size - 1 ? text.size() : size - 1;
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = 0;
 }
 
 }  // namespace vnx

@@ -27,7 +27,12 @@ InstallationStatus::Signature InstallationStatus::signatureOf(const std::string&
         s.device = info.st_dev;
         s.inode = info.st_ino;
         s.size = info.st_size;
+#ifdef _WIN32
+        s.modified = {};
+        s.modified.tv_sec = info.st_mtime;  // the Windows C runtime's stat has whole seconds only
+#else
         s.modified = info.st_mtim;
+#endif
     }
     return s;
 }

@@ -4,6 +4,8 @@
 #   build    the plug-in and its tools (every goal includes it)
 #   test     the tests: GoogleTest, the host programs they drive, the manual's tool, packaging
 #   demo     make demo;  package  make package;  bench  make bench
+#   windows  make windows and the Windows tests: MinGW-w64 (posix threads), static zlib,
+#            GoogleTest's source, wine (64-bit), zip
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config binutils libsndfile1-dev libcairo2-dev libfreetype-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 libx11-dev)
@@ -11,6 +13,7 @@ test_libraries=(libgtest-dev libgmock-dev libbenchmark-dev)
 package_packages=(dpkg-dev file)
 test_packages=("${test_libraries[@]}" "${package_packages[@]}" libxtst-dev libfftw3-dev locales amsynth ardour xvfb clang clang-format clang-tidy libclang-rt-14-dev)
 demo_packages=(sox)
+windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev googletest wine wine64 zip xvfb python3)
 
 wanted=("${build_packages[@]}")
 for goal in "$@"; do
@@ -20,6 +23,7 @@ for goal in "$@"; do
     demo) wanted+=("${demo_packages[@]}") ;;
     package) wanted+=("${package_packages[@]}") ;;
     bench) wanted+=("${test_libraries[@]}") ;;
+    windows) wanted+=("${windows_packages[@]}") ;;
     *) echo "install-deps: unknown goal '$goal'" >&2; exit 2 ;;
   esac
 done

@@ -1,4 +1,4 @@
-// Binary interface between a VST 2 host and a plug-in on x86-64 Linux.
+// Binary interface between a VST 2 host and a plug-in on x86-64 Linux and on Windows (x64, x86).
 // Declared from the published layout; the static_asserts at the end pin every
 // offset the host relies on.
 #pragma once
@@ -276,24 +276,28 @@ struct ERect {
     VstInt16 right;
 };
 
-static_assert(sizeof(AEffect) == 192);
-static_assert(offsetof(AEffect, dispatcher) == 8);
-static_assert(offsetof(AEffect, process) == 16);
-static_assert(offsetof(AEffect, setParameter) == 24);
-static_assert(offsetof(AEffect, getParameter) == 32);
-static_assert(offsetof(AEffect, numPrograms) == 40);
-static_assert(offsetof(AEffect, flags) == 56);
-static_assert(offsetof(AEffect, resvd1) == 64);
-static_assert(offsetof(AEffect, initialDelay) == 80);
-static_assert(offsetof(AEffect, ioRatio) == 92);
-static_assert(offsetof(AEffect, object) == 96);
-static_assert(offsetof(AEffect, user) == 104);
-static_assert(offsetof(AEffect, uniqueID) == 112);
-static_assert(offsetof(AEffect, version) == 116);
-static_assert(offsetof(AEffect, processReplacing) == 120);
-static_assert(offsetof(AEffect, processDoubleReplacing) == 128);
-static_assert(offsetof(AEffect, future) == 136);
-static_assert(offsetof(VstEvents, events) == 16);
+// The records hold pointer-sized fields: the 64-bit layout (Linux, 64-bit Windows), and the
+// 32-bit one (32-bit Windows).
+constexpr size_t kPtr = sizeof(void*);
+static_assert(kPtr == 8 || kPtr == 4);
+static_assert(sizeof(AEffect) == (kPtr == 8 ? 192 : 144));
+static_assert(offsetof(AEffect, dispatcher) == kPtr);
+static_assert(offsetof(AEffect, process) == 2 * kPtr);
+static_assert(offsetof(AEffect, setParameter) == 3 * kPtr);
+static_assert(offsetof(AEffect, getParameter) == 4 * kPtr);
+static_assert(offsetof(AEffect, numPrograms) == 5 * kPtr);
+static_assert(offsetof(AEffect, flags) == 5 * kPtr + 16);
+static_assert(offsetof(AEffect, resvd1) == (kPtr == 8 ? 64 : 40));
+static_assert(offsetof(AEffect, initialDelay) == (kPtr == 8 ? 80 : 48));
+static_assert(offsetof(AEffect, ioRatio) == (kPtr == 8 ? 92 : 60));
+static_assert(offsetof(AEffect, object) == (kPtr == 8 ? 96 : 64));
+static_assert(offsetof(AEffect, user) == (kPtr == 8 ? 104 : 68));
+static_assert(offsetof(AEffect, uniqueID) == (kPtr == 8 ? 112 : 72));
+static_assert(offsetof(AEffect, version) == (kPtr == 8 ? 116 : 76));
+static_assert(offsetof(AEffect, processReplacing) == (kPtr == 8 ? 120 : 80));
+static_assert(offsetof(AEffect, processDoubleReplacing) == (kPtr == 8 ? 128 : 84));
+static_assert(offsetof(AEffect, future) == (kPtr == 8 ? 136 : 88));
+static_assert(offsetof(VstEvents, events) == 2 * kPtr);
 static_assert(sizeof(VstMidiEvent) == 32);
 static_assert(offsetof(VstMidiEvent, midiData) == 24);
 static_assert(offsetof(VstMidiEvent, detune) == 28);

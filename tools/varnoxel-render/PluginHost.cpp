@@ -1,9 +1,9 @@
 #include "PluginHost.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include "RenderPlatform.h"
 
 namespace vnx::render {
 
@@ -34,7 +34,7 @@ void copyText(void* destination, const char* text, size_t capacity) {
 
 }  // namespace
 
-void PluginHost::LibraryCloser::operator()(void* handle) const { dlclose(handle); }
+void PluginHost::LibraryCloser::operator()(void* handle) const { closeLibrary(handle); }
 
 PluginHost::PluginHost(const std::filesystem::path& library, double sampleRate, int32_t blockSize)
     : sampleRate_(sampleRate), blockSize_(blockSize) {
@@ -42,17 +42,13 @@ PluginHost::PluginHost(const std::filesystem::path& library, double sampleRate, 
     if (!std::filesystem::is_regular_file(library, error))
         throw PluginError("plug-in not found: " + library.string());
 
-    // An absolute path keeps dlopen from searching the library path for a bare file name.
-    std::string path = std::filesystem::absolute(library).string();
-    library_.reset(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
-    if (!library_) {
-        const char* reason = dlerror();
-        throw PluginError("cannot load plug-in " + library.string() + ": " +
-                          (reason ? reason : "unknown error"));
-    }
+    // An absolute path keeps the loader from searching its library path for a bare file name.
+    std::string reason;
+    library_.reset(openLibrary(std::filesystem::absolute(library), reason));
+    if (!library_) throw PluginError("cannot load plug-in " + library.string() + ": " + reason);
 
-    auto entry = reinterpret_cast<PluginEntry>(dlsym(library_.get(), "VSTPluginMain"));
-    if (entry == nullptr) entry = reinterpret_cast<PluginEntry>(dlsym(library_.get(), "main"));
+    auto entry = reinterpret_cast<PluginEntry>(librarySymbol(library_.get(), "VSTPluginMain"));
+    if (entry == nullptr) entry = reinterpret_cast<PluginEntry>(librarySymbol(library_.get(), "main"));
     if (entry == nullptr)
         throw PluginError(library.string() +
                           " is not a VST 2 plug-in (no VSTPluginMain or main entry point)");

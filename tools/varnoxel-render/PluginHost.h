@@ -37,7 +37,7 @@ struct Transport {
 
 class PluginHost {
 public:
-    // dlopens the library, creates the instance and switches it on (effOpen, effSetSampleRate,
+    // Loads the library, creates the instance and switches it on (effOpen, effSetSampleRate,
     // effSetBlockSize, effMainsChanged 1). sampleRate in Hz; blockSize is the largest frame
     // count process() will be given.
     PluginHost(const std::filesystem::path& library, double sampleRate, int32_t blockSize);

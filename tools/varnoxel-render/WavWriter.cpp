@@ -7,6 +7,8 @@
 namespace vnx::render {
 
 namespace {
+SNDFILE* handle(void* file) { return static_cast<SNDFILE*>(file); }
+
 constexpr int kChannels = 2;
 constexpr int64_t kBytesPerFrame = kChannels * sizeof(float);
 // RIFF sizes are 32-bit; keep a margin for the header and the chunks libsndfile adds.
@@ -23,17 +25,17 @@ WavWriter::WavWriter(const std::filesystem::path& path, int sampleRate) : path_(
 }
 
 WavWriter::~WavWriter() {
-    if (file_ != nullptr) sf_close(file_);
+    if (file_ != nullptr) sf_close(handle(file_));
 }
 
 void WavWriter::write(const float* interleaved, int64_t frames) {
-    if (sf_writef_float(file_, interleaved, frames) != frames)
-        throw WavError("cannot write " + path_.string() + ": " + sf_strerror(file_));
+    if (sf_writef_float(handle(file_), interleaved, frames) != frames)
+        throw WavError("cannot write " + path_.string() + ": " + sf_strerror(handle(file_)));
 }
 
 void WavWriter::close() {
-    sf_write_sync(file_);
-    int result = sf_close(file_);
+    sf_write_sync(handle(file_));
+    int result = sf_close(handle(file_));
     file_ = nullptr;
     if (result != 0) throw WavError("cannot finish " + path_.string() + ": " + sf_error_number(result));
 }

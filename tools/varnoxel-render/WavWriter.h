@@ -1,11 +1,10 @@
-// Writes 32-bit float stereo WAV files through libsndfile.
+// Writes 32-bit float stereo WAV files: through libsndfile (WavWriter.cpp), or where there is
+// none (the Windows build) by a plain writer of the same format (WavWriterPlain.cpp).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
-
-struct sf_private_tag;  // libsndfile's SNDFILE, kept out of this header
 
 namespace vnx::render {
 
@@ -33,7 +32,7 @@ public:
 
 private:
     std::filesystem::path path_;
-    sf_private_tag* file_ = nullptr;
+    void* file_ = nullptr;  // the writer's handle: a SNDFILE or a std::FILE
 };
 
 }  // namespace vnx::render

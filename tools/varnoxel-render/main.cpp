@@ -1,9 +1,6 @@
 // varnoxel-render: plays a Standard MIDI File through a VST 2 instrument and writes the
 // result as a 32-bit float stereo WAV file. Exit codes: 0 done, 1 error, 2 bad command line.
 
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -18,6 +15,7 @@
 
 #include "MidiFile.h"
 #include "PluginHost.h"
+#include "RenderPlatform.h"
 #include "WavWriter.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +29,7 @@ constexpr const char* kUsage =
     "32-bit float stereo WAV file.\n"
     "\n"
     "options:\n"
-    "  --plugin PATH      plug-in library (default: ../Varnoxel/Varnoxel.so beside this program)\n"
+    "  --plugin PATH      plug-in library (default: ../Varnoxel/Varnoxel.so or .dll beside this program)\n"
     "  --rate HZ          sample rate (default 48000)\n"
     "  --block FRAMES     frames per processing block (default 512)\n"
     "  --program N        program selected before playing\n"
@@ -151,23 +149,10 @@ Options parseOptions(int argc, char** argv) {
     return options;
 }
 
-fs::path defaultPluginPath() {
-    std::error_code error;
-    fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (error) return fs::path("../Varnoxel/Varnoxel.so");
-    return (self.parent_path() / ".." / "Varnoxel" / "Varnoxel.so").lexically_normal();
-}
-
-double cpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // A one-line bar on stderr, redrawn in place; silent unless stderr is a terminal.
 class ProgressBar {
 public:
-    ProgressBar() : enabled_(isatty(STDERR_FILENO) == 1) {}
+    ProgressBar() : enabled_(stderrIsTerminal()) {}
 
     void update(int64_t done, int64_t total) {
         if (!enabled_ || total <= 0) return;
@@ -286,7 +271,7 @@ int render(const Options& options) {
 
     const double audio = static_cast<double>(totalFrames) / rate;
     std::printf("rendered %.2f s of audio in %.2f s CPU (%.1fx realtime) -> %s\n", audio, cpu,
-                audio / std::max(cpu, 1e-6), options.output.c_str());
+                audio / std::max(cpu, 1e-6), options.output.string().c_str());
     return 0;
 }
 
