@@ -20,7 +20,7 @@
 #include "engine/ProcSection.h"
 #include "engine/NoiseRandom.h"
 #include "engine/Voice.h"
-#include "engine/VoiceGroup.h"
+#include "engine/VoiceRenderer.h"
 #include "engine/VoiceRun.h"
 #include "engine/WaveData.h"
 
@@ -85,6 +85,11 @@ public:
     const EnvelopeTable& procEnvelope() const { return procEnvelope_; }
     const EnvelopeTable& ampEnvelope() const { return ampEnvelope_; }
 
+    // The lanes the voices are rendered in: the widest the processor has, unless a test or
+    // benchmark picks a path (not while audio runs).
+    LanePath lanePath() const { return renderer_->path(); }
+    void useLanePath(LanePath path) { renderer_ = makeVoiceRenderer(path); }
+
 private:
     Voice* takeVoice();
     void removeVoiceAt(int position);
@@ -127,8 +132,7 @@ private:
     bool sustain_ = false;
     NoiseRandom noise_;  // restarts from its seed with every new voice
     std::array<VoiceRun, kMaxVoices> runs_{};
-    std::array<float, ProcState::kLineLength> scratchLine_{};  // flanging line of empty lanes
-    std::array<VoiceGroup, 2> groups_{};
+    std::unique_ptr<VoiceRenderer> renderer_;
 };
 
 }  // namespace vnx
