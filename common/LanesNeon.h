@@ -8,14 +8,12 @@
 namespace vnx {
 
 template <IntLanes M>
-    requires(sizeof(M) == 16)
-inline bool anyLane(M m) {
+requires(sizeof(M) == 16) inline bool anyLane(M m) {
     return vmaxvq_u32(vreinterpretq_u32_s32(reinterpret_cast<int32x4_t>(m))) != 0;
 }
 
 template <FloatLanes T>
-    requires(sizeof(T) == 16)
-inline T sqrtOf(T x) {
+requires(sizeof(T) == 16) inline T sqrtOf(T x) {
     return reinterpret_cast<T>(vsqrtq_f32(reinterpret_cast<float32x4_t>(x)));
 }
 

@@ -56,7 +56,7 @@ private:
         }
     }
 
-    std::array<Group, 2> groups_{};
+    std::array<Group, 2> groups_;                              // loaded before use
     std::array<float, ProcState::kLineLength> scratchLine_{};  // flanging line of empty lanes
 };
 

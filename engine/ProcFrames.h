@@ -19,10 +19,8 @@
 
 namespace vnx::proc_frames {
 
-
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kRingReference = 44100.0f;  // the oscillators' recording rate, not the output rate
-
 
 constexpr bool isBandBank(int f) {
     return (f >= 5 && f <= 9) || (f >= 12 && f <= 15) || (f >= 21 && f <= 24);
@@ -136,15 +134,23 @@ T flanging(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, T d) {
     const T t = clampTo(depth * p.z, 0.05f, 0.95f);
     const T in = d + s + st.flangerFeedback;
     const IntOf<T> delay = truncToInt(t * 306.0f);  // t ≥ 0.05: truncation is the floor
-    // Two entries per frame: the new input and the midpoint to the previous one.
-    float delayed[lanesOf<T>] = {};
+    // Two entries per frame: the new input and the midpoint to the previous one. The taps lie
+    // 20 to 295 slots back and the previous input one slot back, so every voice's reads come
+    // before its writes without changing what they see, and the midpoints are formed side by side.
+    float previous[lanesOf<T>];
+    float delayed[lanesOf<T>];
+    for (int l = 0; l < lanesOf<T>; ++l) {
+        const float* line = lineOf(st, l);
+        const int64_t c = laneGet(st.procCounter, l);
+        previous[l] = line[(c - 1) & 4095];
+        delayed[l] = line[(c - 310 + laneGet(delay, l)) & 4095];
+    }
+    const T midpoint = (in + fromValues<T>(previous)) / 2.0f;
     for (int l = 0; l < lanesOf<T>; ++l) {
         float* line = lineOf(st, l);
         int64_t& c = counterAt(st.procCounter, l);
-        const float previous = line[(c - 1) & 4095];
         line[(c + 1) & 4095] = laneGet(in, l);
-        line[c & 4095] = (line[(c + 1) & 4095] + previous) / 2.0f;
-        delayed[l] = line[(c - 310 + laneGet(delay, l)) & 4095];
+        line[c & 4095] = laneGet(midpoint, l);
         c += 2;
     }
     s += fromValues<T>(delayed);
@@ -285,8 +291,6 @@ T distortionFilter(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, const Pr
     return out * maxOf(f.vol1, f.vol2) * 0.9f;
 }
 
-
-
 // One frame of function Fn (0 stands for any number outside 1..34: the sound passes unchanged).
 template <int Fn, class T>
 T procStep(ProcStateOf<T>& state, const ProcPeriodOf<T>& p, const ProcFrameOf<T>& f, NoiseOf<T>& noise) {
@@ -365,7 +369,6 @@ template <class F>
 decltype(auto) withFunction(int function, F&& f) {
     return withFunction(function, f, std::make_integer_sequence<int, kProcFunctions>{});
 }
-
 
 // count frames in a row of the period's function into out (the function is chosen once for all).
 template <class T>

@@ -86,7 +86,8 @@ ProcPeriod procSetup(ProcState& state, const ProcInputs& in, NoiseRandom& /*nois
 }
 
 float procApply(ProcState& state, const ProcPeriod& p, const ProcFrame& f, NoiseRandom& noise) {
-    return proc_frames::withFunction(p.function, [&](auto fn) { return proc_frames::procStep<fn.value>(state, p, f, noise); });
+    return proc_frames::withFunction(p.function,
+                                     [&](auto fn) { return proc_frames::procStep<fn.value>(state, p, f, noise); });
 }
 
 }  // namespace vnx

@@ -3,8 +3,8 @@
 //
 // Per control period `setup` computes everything that depends on parameters, envelope and
 // pitch; per frame `apply` runs the chosen function on the oscillator outputs, for one voice or
-// for several side by side (common/Lanes.h, engine/ProcFrames.h). Oscillator 3 bypasses the function and is added to its
-// result (o3/8, or o3/4 for functions 27 to 34).
+// for several side by side (common/Lanes.h, engine/ProcFrames.h). Oscillator 3 bypasses the
+// function and is added to its result (o3/8, or o3/4 for functions 27 to 34).
 #pragma once
 
 #include <array>
@@ -18,7 +18,6 @@
 #include "engine/NoiseRandom.h"
 
 namespace vnx {
-
 
 // Per-voice state of all functions; a function switched in mid-note continues from it.
 // T is float (one voice, the record a voice keeps) or lanes (voices being rendered side by side).
@@ -62,11 +61,11 @@ struct ProcInputs {
 template <class T>
 struct ProcPeriodOf {
     int function = 1;
-    T m{};          // proc modulation
+    T m{};  // proc modulation
     T z = splat<T>(1.0f);
     T e{};
-    T k{};          // 40000 / sample rate
-    T procPitch{};  // semitones added to oscillators 1 and 2
+    T k{};                // 40000 / sample rate
+    T procPitch{};        // semitones added to oscillators 1 and 2
     T semitones[3] = {};  // added to each oscillator's fine offset
     T flangeFeedback{};
     int bandCount = 0;

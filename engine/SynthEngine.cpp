@@ -187,8 +187,8 @@ void SynthEngine::render(float* left, float* right, int32_t frameCount, float sa
     period.sampleRate = sampleRate;
     period.pitchLfo = pitchLfo(c.tickCount, c.pitchModRate, c.pitchModDepth);
     period.filterBase = filterLfo_.filterBase(c.tickCount, c.filterLfoRate, c.filterLfoDepth, c.cutoff);
-    period.zone = zoneGlide_.step(keyZone_.zoneValue.load(std::memory_order_relaxed),
-                                  clampFinite(c.zoneGlide, 0.0f, 1.0f));
+    period.zone =
+        zoneGlide_.step(keyZone_.zoneValue.load(std::memory_order_relaxed), clampFinite(c.zoneGlide, 0.0f, 1.0f));
     zoneSmoothed_ = period.zone;
 
     for (int i = 0; i < voiceCount_;) {

@@ -5,7 +5,8 @@
 //
 // Threads: everything runs on the audio thread (MIDI intake and the block loop), except
 // setWaveBank (construction) and resetZoneValue (any thread). Voices come from a fixed pool:
-// nothing is allocated while playing.
+// nothing is allocated while playing. The pool's memory becomes resident voice by voice as
+// voices first sound.
 #pragma once
 
 #include <array>
@@ -13,12 +14,13 @@
 #include <memory>
 
 #include "common/DenormalOffset.h"
+#include "common/ZeroedArray.h"
 #include "engine/ControlFrame.h"
 #include "engine/EnvelopeTable.h"
 #include "engine/KeyZone.h"
 #include "engine/LadderFilter.h"
-#include "engine/ProcSection.h"
 #include "engine/NoiseRandom.h"
+#include "engine/ProcSection.h"
 #include "engine/Voice.h"
 #include "engine/VoiceRenderer.h"
 #include "engine/VoiceRun.h"
@@ -121,7 +123,7 @@ private:
     DenormalOffset denormal_;
     std::shared_ptr<const WaveBank> waveBank_;
 
-    std::array<Voice, kMaxVoices> pool_{};
+    ZeroedArray<Voice> pool_{kMaxVoices};  // each voice set up by Voice::start before it sounds
     std::array<Voice*, kMaxVoices> free_{};
     int freeCount_ = 0;
     std::array<Voice*, kMaxVoices> voices_{};  // sounding voices, oldest first
@@ -131,7 +133,7 @@ private:
     float pitchBend_ = 0.0f;
     bool sustain_ = false;
     NoiseRandom noise_;  // restarts from its seed with every new voice
-    std::array<VoiceRun, kMaxVoices> runs_{};
+    ZeroedArray<VoiceRun> runs_{kMaxVoices};
     std::unique_ptr<VoiceRenderer> renderer_;
 };
 

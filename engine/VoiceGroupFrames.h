@@ -168,8 +168,7 @@ template <class L, class Isa>
         d_ = -d;
         ampSmooth_ = 0.1f * ampTarget_ + 0.9f * ampSmooth_;
         amp_[j] = ampSmooth_;
-        frames_[j] = {osc_[0].read(), osc_[1].read(),   osc_[2].read(), osc_[0].ratio,
-                      osc_[0].volume, osc_[1].volume, d};
+        frames_[j] = {osc_[0].read(), osc_[1].read(), osc_[2].read(), osc_[0].ratio, osc_[0].volume, osc_[1].volume, d};
         osc_[0].advance(ampSmooth_);
         osc_[1].advance(ampSmooth_);
         osc_[2].advance(ampSmooth_);
@@ -216,7 +215,7 @@ template <class L, class Isa>
 
 template <class L, class Isa>
 [[gnu::flatten]] void VoiceGroupOf<L, Isa>::finishChunks(VoiceGroupOf& a, VoiceGroupOf& b, int n, float* left,
-                                                        float* right) {
+                                                         float* right) {
     for (int j = 0; j < n; ++j) {
         const L x = a.finishFrame(j);
         const L y = b.finishFrame(j);

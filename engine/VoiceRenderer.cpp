@@ -43,8 +43,7 @@ bool runs(LanePath path) {
     }
 }
 
-constexpr LanePath kAllPaths[] = {LanePath::portable, LanePath::sse, LanePath::neon, LanePath::avx2,
-                                  LanePath::avx512};
+constexpr LanePath kAllPaths[] = {LanePath::portable, LanePath::sse, LanePath::neon, LanePath::avx2, LanePath::avx512};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "common/Numeric.h"
 #include "common/Random15.h"
+#include "common/ZeroedArray.h"
 #include "plugin/effects/EffectInputs.h"
 
 namespace vnx {
@@ -81,7 +82,7 @@ private:
 
     // One channel. The ring holds two slots per sample: the newest sample at w + 1 and, at w, the
     // midpoint between it and the previous sample, so an odd tap distance reads half a sample.
-    float step(std::array<float, kRingSize>& ring, float& fb, float x, int32_t off, float wet, float fbGain,
+    float step(ZeroedArray<float>& ring, float& fb, float x, int32_t off, float wet, float fbGain,
                float d) const {
         const float prev = ring[(w_ - 1) & kMask];
         const float newest = d + x + fb;
@@ -93,8 +94,8 @@ private:
         return y;
     }
 
-    std::array<float, kRingSize> ringLeft_{};
-    std::array<float, kRingSize> ringRight_{};
+    ZeroedArray<float> ringLeft_{kRingSize};
+    ZeroedArray<float> ringRight_{kRingSize};
     // Shared write counter, kept wrapped to 0..4095: every index is taken modulo 4096 and 4096
     // divides 2^32, so this equals the unwrapped counter's arithmetic and never overflows.
     int32_t w_ = 0;

@@ -1,12 +1,14 @@
 // A ring of 4096 samples written one slot per sample and read by a fractional head that moves at
 // its own rate: the pitch-shifting building block of the detuned copies and the chorus.
-// Audio thread only; no allocation, the ring lives inside the object.
+// Audio thread only; the ring is allocated with the object (ZeroedArray: untouched until used).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "common/Numeric.h"
+#include "common/ZeroedArray.h"
 #include "common/Sine16.h"
 #include "plugin/effects/EffectInputs.h"
 
@@ -67,8 +69,14 @@ public:
     int32_t writePosition() const { return write_; }  // 0..4095
     float readPosition() const { return read_; }      // [0, 4096)
 
+    // Same ring contents and positions, bit for bit.
+    friend bool operator==(const ModDelayLine& a, const ModDelayLine& b) {
+        return a.write_ == b.write_ && std::memcmp(&a.read_, &b.read_, sizeof a.read_) == 0 &&
+               std::memcmp(a.ring_.data(), b.ring_.data(), kSize * sizeof(float)) == 0;
+    }
+
 private:
-    std::array<float, kSize> ring_{};
+    ZeroedArray<float> ring_{kSize};
     int32_t write_ = 0;
     float read_ = 0.0f;
 };

@@ -137,9 +137,8 @@ TEST(VoiceGroup, EveryLanePathMatchesEachVoiceAloneBitForBit) {
                             expectedLeft += reference.samples[v][period * kPeriod + i];
                             expectedRight += reference.samples[v][period * kPeriod + i];
                         }
-                        ASSERT_EQ(left[i], expectedLeft) << lanePathName(path) << " function " << function
-                                                         << " voices " << voices << " period " << period
-                                                         << " frame " << i;
+                        ASSERT_EQ(left[i], expectedLeft) << lanePathName(path) << " function " << function << " voices "
+                                                         << voices << " period " << period << " frame " << i;
                         ASSERT_EQ(right[i], expectedRight) << lanePathName(path) << " function " << function;
                     }
                 }
