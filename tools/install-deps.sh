@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and the demo need, when any is missing.
-# Usage: tools/install-deps.sh [build|test|demo|package|bench]...
+# Usage: tools/install-deps.sh [build|test|demo|package|bench|arm64]...
 #   build    the plug-in and its tools (every goal includes it)
 #   test     the tests: GoogleTest, the host programs they drive, the manual's tool, packaging
 #   demo     make demo;  package  make package;  bench  make bench
+#   arm64    the ARM64 cross build and qemu to run it (make arm64; make test includes it)
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config binutils libsndfile1-dev libcairo2-dev libfreetype-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 libx11-dev)
@@ -11,12 +12,14 @@ test_libraries=(libgtest-dev libgmock-dev libbenchmark-dev)
 package_packages=(dpkg-dev file)
 test_packages=("${test_libraries[@]}" "${package_packages[@]}" libxtst-dev libfftw3-dev locales amsynth ardour xvfb clang clang-format clang-tidy libclang-rt-14-dev)
 demo_packages=(sox)
+arm64_packages=(g++-aarch64-linux-gnu qemu-user googletest)
 
 wanted=("${build_packages[@]}")
 for goal in "$@"; do
   case "$goal" in
     build) ;;
-    test) wanted+=("${test_packages[@]}") ;;
+    test) wanted+=("${test_packages[@]}" "${arm64_packages[@]}") ;;
+    arm64) wanted+=("${arm64_packages[@]}") ;;
     demo) wanted+=("${demo_packages[@]}") ;;
     package) wanted+=("${package_packages[@]}") ;;
     bench) wanted+=("${test_libraries[@]}") ;;
