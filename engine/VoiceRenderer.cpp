@@ -24,19 +24,19 @@ namespace {
 bool runs(LanePath path) {
     switch (path) {
         case LanePath::portable:
+#if defined(VARNOXEL_LANES_X86)
+        case LanePath::sse:  // part of x86-64
+#endif
+#if defined(VARNOXEL_LANES_NEON)
+        case LanePath::neon:  // part of ARM64
+#endif
             return true;
 #if defined(VARNOXEL_LANES_X86)
-        case LanePath::sse:
-            return true;
         case LanePath::avx2:
             return __builtin_cpu_supports("avx2");
         case LanePath::avx512:
             // The unit uses the 512-bit foundation and the double-word/quad-word conversions.
             return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
-#endif
-#if defined(VARNOXEL_LANES_NEON)
-        case LanePath::neon:
-            return true;
 #endif
         default:
             return false;

@@ -3,9 +3,10 @@
 // Audio thread only; the ring is allocated with the object (ZeroedArray: untouched until used).
 #pragma once
 
-#include <array>
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "common/Numeric.h"
 #include "common/Sine16.h"
@@ -95,8 +96,9 @@ public:
 
     // Same ring contents and positions, bit for bit.
     friend bool operator==(const ModDelayLine& a, const ModDelayLine& b) {
-        return a.write_ == b.write_ && std::memcmp(&a.read_, &b.read_, sizeof a.read_) == 0 &&
-               std::memcmp(a.ring_.data(), b.ring_.data(), kSize * sizeof(float)) == 0;
+        const auto same = [](float x, float y) { return std::bit_cast<uint32_t>(x) == std::bit_cast<uint32_t>(y); };
+        return a.write_ == b.write_ && same(a.read_, b.read_) &&
+               std::equal(a.ring_.begin(), a.ring_.end(), b.ring_.begin(), same);
     }
 
 private:
