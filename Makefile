@@ -4,6 +4,7 @@ BUILD_DIR := build
 ASAN_DIR := build-asan
 TSAN_DIR := build-tsan
 WINDOWS_DIRS := $(BUILD_DIR)/windows-x64 $(BUILD_DIR)/windows-x86
+ARM64_DIR := build-arm64
 PREFIX ?= $(HOME)/.vst
 SYSTEM_PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -20,7 +21,7 @@ export ASAN_OPTIONS := detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS := halt_on_error=1:second_deadlock_stack=1
 
-.PHONY: all build demo install install-system package manual windows test test-plain test-asan test-tsan test-windows bench clean
+.PHONY: all build demo install install-system package manual windows arm64 test test-plain test-asan test-tsan test-windows test-arm64 bench clean
 
 all: build
 
@@ -96,8 +97,9 @@ test-windows: windows
 
 # The whole suite: the formatting check first, the fuzzers (the bank file reader's for 30 s and
 # the whole plug-in's for 60 s), the plain build with clang-tidy over its sources, again under
-# AddressSanitizer + UBSan (all but the tests that drive outside programs), and the thread stress
-# tests under ThreadSanitizer, so that the test summaries close the output.
+# the Windows build's tests under wine, AddressSanitizer + UBSan (all but the tests that drive
+# outside programs), and the thread stress tests under ThreadSanitizer, so that the test
+# summaries close the output. The ARM64 build's tests under qemu run apart: make test-arm64.
 test:
 	@tools/install-deps.sh build test windows
 	tools/check-format.sh
@@ -122,11 +124,26 @@ test-tsan:
 	cmake --build $(TSAN_DIR) -j$(JOBS) --target thread_stress_test effects_stress_test editor_stress_test
 	cd $(TSAN_DIR) && ctest -j$(JOBS) --output-on-failure -L stress
 
+# The ARM64 cross build (cmake/aarch64-linux-gnu.cmake): the plug-in core without the editor,
+# its generators and its tests, which build and run under qemu-aarch64.
+arm64:
+	@tools/install-deps.sh build arm64
+	cmake -S . -B $(ARM64_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_OPTIONS) -DVARNOXEL_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(ARM64_DIR) -j$(JOBS)
+
+# Its unit tests, then the demo render compared with the x86-64 build's (test-plain's build).
+test-arm64: arm64
+	cd $(ARM64_DIR) && ctest -j$(JOBS) --output-on-failure -L unit
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target cross_render
+	$(BUILD_DIR)/tests/arm64/cross_render write $(ARM64_DIR)/x86-64-demo.raw
+	qemu-aarch64 -L /usr/aarch64-linux-gnu $(ARM64_DIR)/tests/arm64/cross_render compare $(ARM64_DIR)/x86-64-demo.raw
+
 bench:
 	@tools/install-deps.sh build bench
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_OPTIONS) -DVARNOXEL_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) -j$(JOBS) --target bench_engine bench_effects
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target bench_engine bench_effects bench_instances
 	@set -e; for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) demo.wav demo.png
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(ARM64_DIR) demo.wav demo.png

@@ -1,7 +1,9 @@
 // Cost of the voices and of the block loop: CPU time per voice-second and the realtime factor
-// of a full pool, at 48 kHz in blocks of 512.
+// of a full pool, at 48 kHz in blocks of 512; the plain and the heaviest patch in blocks of 256,
+// on every lane path the processor runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/VoiceRenderer.h"
 #include "plugin/SynthPlugin.h"
 
 namespace {
@@ -42,10 +45,11 @@ class Session {
 public:
     // Three oscillators of one shape; proc function 2 without modulation and no filter unless
     // a function is given, which then runs at half modulation into the filter.
-    explicit Session(float shape, int procFunction = 0) : plugin_(std::make_unique<vnx::SynthPlugin>(&host)) {
+    explicit Session(float shape, int procFunction = 0, int block = kBlock)
+        : plugin_(std::make_unique<vnx::SynthPlugin>(&host)), block_(block) {
         plugin_->dispatcher(effSetSampleRate, 0, 0, nullptr, kRate);
         // Output effects off: these figures are the voices' own cost (bench_effects has the chain).
-        const std::pair<int, float> patch[] = {{0, shape}, {3, 0.8f}, {4, shape},  {5, 0.5f},  {7, 0.6f},
+        const std::pair<int, float> patch[] = {{0, shape}, {3, 0.8f},  {4, shape}, {5, 0.5f},  {7, 0.6f},
                                                {8, shape}, {9, 0.25f}, {11, 0.5f}, {12, 0.4f}, {13, 0.7f},
                                                {59, 0.3f}, {61, 0.8f}, {62, 0.6f}, {63, 0.3f}, {28, 0.0f},
                                                {22, 0.0f}, {31, 0.0f}, {50, 0.0f}, {54, 0.0f}};
@@ -74,7 +78,7 @@ public:
 
     void render(int blocks) {
         for (int b = 0; b < blocks; ++b) {
-            plugin_->processReplacing(nullptr, outputs_, kBlock);
+            plugin_->processReplacing(nullptr, outputs_, block_);
         }
         benchmark::DoNotOptimize(left_[0]);
     }
@@ -83,6 +87,7 @@ public:
 
 private:
     std::unique_ptr<vnx::SynthPlugin> plugin_;
+    int block_;
     float left_[kBlock] = {};
     float right_[kBlock] = {};
     float* outputs_[2] = {left_, right_};
@@ -139,6 +144,54 @@ void SilentBlock(benchmark::State& state) {
     }
 }
 BENCHMARK(SilentBlock)->Arg(0)->Arg(1)->ArgNames({"after_30s"});
+
+// The figures of the issue: 128 voices of the plain patch (three recorded waves, no proc
+// modulation, filter and output effects off) and of the heaviest one (flanging, the most
+// expensive proc function, at half modulation into the filter, and ten detuned copies), at
+// 48 kHz in blocks of 256. Arguments: the lane path and the voices (a chord of that many notes).
+void patch(benchmark::State& state, bool heavy) {
+    useBuildInstallation();
+    const auto path = static_cast<vnx::LanePath>(state.range(0));
+    const int count = static_cast<int>(state.range(1));
+    const std::vector<vnx::LanePath> paths = vnx::supportedLanePaths();
+    if (std::find(paths.begin(), paths.end(), path) == paths.end()) {
+        state.SkipWithError("this processor does not run the path");
+        return;
+    }
+    state.SetLabel(vnx::lanePathName(path));
+    constexpr int kSmallBlock = 256;
+    constexpr int kSmallBlocks = 188;  // 48128 frames
+    Session session(0.7f, heavy ? 1 : 0, kSmallBlock);
+    session.plugin().engine().useLanePath(path);
+    if (heavy) {
+        session.plugin().setParameter(28, 1.0f);  // ten detuned copies
+        session.plugin().setParameter(29, 0.5f);
+    }
+    session.play(count);
+    session.render(20);
+    for (auto _ : state) {
+        session.render(kSmallBlocks);
+    }
+    const double seconds = static_cast<double>(kSmallBlocks) * kSmallBlock / kRate;
+    state.counters["realtime_factor"] = benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+void PlainPatch(benchmark::State& state) {
+    patch(state, false);
+}
+void HeavyPatch(benchmark::State& state) {
+    patch(state, true);
+}
+const std::vector<int64_t> kPaths = {
+    static_cast<int64_t>(vnx::LanePath::portable), static_cast<int64_t>(vnx::LanePath::sse),
+    static_cast<int64_t>(vnx::LanePath::neon), static_cast<int64_t>(vnx::LanePath::avx2),
+    static_cast<int64_t>(vnx::LanePath::avx512)};
+BENCHMARK(PlainPatch)->ArgsProduct({kPaths, {128}})->ArgNames({"path", "voices"})->Unit(benchmark::kMillisecond);
+BENCHMARK(HeavyPatch)->ArgsProduct({kPaths, {128}})->ArgNames({"path", "voices"})->Unit(benchmark::kMillisecond);
+// Chord sizes on the preferred path: what the widest lanes give for few voices.
+BENCHMARK(PlainPatch)
+    ->ArgsProduct({{static_cast<int64_t>(vnx::preferredLanePath())}, {1, 4, 8, 16, 32, 64}})
+    ->ArgNames({"path", "voices"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// sin(x) for the audio path's oscillators, one voice or four at once (see Lanes.h): about
+// sin(x) for the audio path's oscillators, one voice or several at once (see Lanes.h): about
 // 2e-7 from the true value for |x| up to a few thousand, and the same bits in every lane form.
 #pragma once
 
@@ -14,9 +14,10 @@ inline float flipSignWhereOdd(float r, float rounded) {
     const uint32_t odd = std::bit_cast<uint32_t>(rounded) << 31;
     return std::bit_cast<float>(std::bit_cast<uint32_t>(r) ^ odd);
 }
-inline Lanes flipSignWhereOdd(Lanes r, Lanes rounded) {
-    const LaneInts odd = reinterpret_cast<LaneInts>(rounded) << 31;
-    return reinterpret_cast<Lanes>(reinterpret_cast<LaneInts>(r) ^ odd);
+template <FloatLanes T>
+inline T flipSignWhereOdd(T r, T rounded) {
+    const MaskOf<T> odd = reinterpret_cast<MaskOf<T>>(rounded) << 31;
+    return reinterpret_cast<T>(reinterpret_cast<MaskOf<T>>(r) ^ odd);
 }
 }  // namespace sine_detail
 

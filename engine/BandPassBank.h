@@ -15,7 +15,7 @@ constexpr int kMaxBands = 6;
 // are integrator states whose energy never grows when the coefficients change. A biquad's output
 // history, read with another band's coefficients, can be amplified many times over; switching
 // functions or moving the modulation quickly pumped such bands up to overflow.
-// T is float (one voice) or Lanes (four voices).
+// T is float (one voice) or lanes (voices side by side).
 template <class T>
 struct BandCoefficientsOf {
     T a1{};  // 1 / (1 + g (g + k)), g = tan(π F / S)

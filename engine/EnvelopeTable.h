@@ -45,7 +45,9 @@ private:
     int32_t attackDecaySteps_ = 0;
     int32_t tableReleaseSteps_ = 0;
     float tableSustain_ = 0.0f;
-    std::array<float, kTableSize> levels_{};
+    // Only the entries of the built shape are written, and only they are read: the rest of the
+    // table never becomes resident.
+    std::array<float, kTableSize> levels_;
 };
 
 }  // namespace vnx

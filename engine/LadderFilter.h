@@ -9,8 +9,8 @@
 
 namespace vnx {
 
-// Values of one control period, shared by every frame of it. T is float (one voice) or Lanes
-// (four voices, which then share the low-pass/high-pass switch).
+// Values of one control period, shared by every frame of it. T is float (one voice) or lanes
+// (voices side by side, which then share the low-pass/high-pass switch).
 template <class T>
 struct LadderPeriodOf {
     T base{};          // b: the base coefficient, 0..0.99

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "common/Lanes.h"
 #include "engine/WaveData.h"
@@ -24,7 +25,7 @@ struct OscillatorParams {
 // remainder sits in wrapOffset); a negative or non-finite position restarts at the loop start.
 void wrapWithin(float& position, int64_t& stepCount, float& wrapOffset, float loopLength);
 
-// What an oscillator needs frame by frame. T is float (one voice) or Lanes (four voices).
+// What an oscillator needs frame by frame. T is float (one voice) or lanes (voices side by side).
 template <class T>
 struct OscillatorPlayback {
     // The position is stepCount · ratio, relative to wrapOffset.
@@ -35,7 +36,7 @@ struct OscillatorPlayback {
     // Set once per control period.
     T volume{};       // volume parameter · 0.75
     T sampleScale{};  // volume / 32767: one multiplication per frame instead of a division
-    std::conditional_t<std::is_same_v<T, float>, const int16_t*, std::array<const int16_t*, kLaneCount>> data{};
+    PerVoice<T, const int16_t*> data{};
     T loopLength = splat<T>(1.0f);
 
     // The sample at the current position (0 when silent; the state is untouched then).
@@ -76,11 +77,14 @@ private:
         } else {
             // Both samples of a lane in one 32-bit load; the lanes are then split in registers.
             // (Built from four values, not lane by lane through memory, which stalls the load.)
-            const LaneInts pairs{loadPair(data[0] + i[0]), loadPair(data[1] + i[1]), loadPair(data[2] + i[2]),
-                                 loadPair(data[3] + i[3])};
+            const IntOf<T> pairs = loadPairsAt(i, std::make_index_sequence<lanesOf<T>>{});
             a = toFloat(signExtend16(pairs));
             b = toFloat(pairs >> 16);
         }
+    }
+    template <size_t... L>
+    IntOf<T> loadPairsAt(IntOf<T> i, std::index_sequence<L...>) const {
+        return IntOf<T>{loadPair(data[L] + i[L])...};
     }
     static int32_t loadPair(const int16_t* at) {
         int32_t pair;

@@ -3,8 +3,8 @@
 //
 // Per control period `setup` computes everything that depends on parameters, envelope and
 // pitch; per frame `apply` runs the chosen function on the oscillator outputs, for one voice or
-// for four side by side (common/Lanes.h). Oscillator 3 bypasses the function and is added to its
-// result (o3/8, or o3/4 for functions 27 to 34).
+// for several side by side (common/Lanes.h, engine/ProcFrames.h). Oscillator 3 bypasses the
+// function and is added to its result (o3/8, or o3/4 for functions 27 to 34).
 #pragma once
 
 #include <array>
@@ -19,9 +19,8 @@
 
 namespace vnx {
 
-
 // Per-voice state of all functions; a function switched in mid-note continues from it.
-// T is float (one voice, the record a voice keeps) or Lanes (four voices being rendered).
+// T is float (one voice, the record a voice keeps) or lanes (voices being rendered side by side).
 template <class T>
 struct ProcStateOf {
     static constexpr bool kOneVoice = std::is_same_v<T, float>;
@@ -32,7 +31,7 @@ struct ProcStateOf {
     std::array<BandStateOf<T>, kMaxBands> bands{};
     std::array<BandStateOf<T>, 2> distStage1{};  // function 10's first stage
     // The flanging line: a voice owns one; four voices in lanes point at theirs.
-    std::conditional_t<kOneVoice, std::array<float, kLineLength>, std::array<float*, kLaneCount>> flangerLine{};
+    std::conditional_t<kOneVoice, std::array<float, kLineLength>, std::array<float*, lanesOf<T>>> flangerLine{};
     T flangerFeedback{};
     IntOf<T> oscPhaseCount{};
     T oscPhaseFrac{};
@@ -57,16 +56,16 @@ struct ProcInputs {
     float sampleRate;      // Hz
 };
 
-// What a period's setup leaves for the pitch stage and for every frame. Four voices in lanes
-// share the function.
+// What a period's setup leaves for the pitch stage and for every frame. Voices in lanes share
+// the function.
 template <class T>
 struct ProcPeriodOf {
     int function = 1;
-    T m{};          // proc modulation
+    T m{};  // proc modulation
     T z = splat<T>(1.0f);
     T e{};
-    T k{};          // 40000 / sample rate
-    T procPitch{};  // semitones added to oscillators 1 and 2
+    T k{};                // 40000 / sample rate
+    T procPitch{};        // semitones added to oscillators 1 and 2
     T semitones[3] = {};  // added to each oscillator's fine offset
     T flangeFeedback{};
     int bandCount = 0;
@@ -92,17 +91,12 @@ using ProcFrame = ProcFrameOf<float>;
 
 // Each voice draws from its own noise generator.
 template <class T>
-using NoiseOf = std::conditional_t<std::is_same_v<T, float>, NoiseRandom, std::array<NoiseRandom, kLaneCount>>;
+using NoiseOf = PerVoice<T, NoiseRandom>;
 
 ProcPeriod procSetup(ProcState& state, const ProcInputs& inputs, NoiseRandom& noise);
 // How many noise values function n draws per frame.
 int noiseDrawsPerFrame(int function);
-// One frame of the period's function for one voice.
+// One frame of the period's function for one voice (voices in lanes: engine/ProcFrames.h).
 float procApply(ProcState& state, const ProcPeriod& period, const ProcFrame& frame, NoiseRandom& noise);
-// count frames in a row into out (the function is chosen once for all of them); the engine
-// renders T = Lanes, four voices at once, with it.
-template <class T>
-void procApplyFrames(ProcStateOf<T>& state, const ProcPeriodOf<T>& period, const ProcFrameOf<T>* frames, int count,
-                     T* out, NoiseOf<T>& noise);
 
 }  // namespace vnx

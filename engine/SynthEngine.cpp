@@ -19,7 +19,8 @@ constexpr int kModWheel = 1;
 SynthEngine::SynthEngine()
     : filterEnvelope_(kStartAttack, kStartDecay, kStartSustain, kStartRelease),
       procEnvelope_(kStartAttack, kStartDecay, kStartSustain, kStartRelease),
-      ampEnvelope_(kStartAttack, kStartDecay, kStartSustain, kStartRelease) {
+      ampEnvelope_(kStartAttack, kStartDecay, kStartSustain, kStartRelease),
+      renderer_(makeVoiceRenderer()) {
     for (int i = 0; i < kMaxVoices; ++i) {
         free_[i] = &pool_[kMaxVoices - 1 - i];
     }
@@ -186,8 +187,8 @@ void SynthEngine::render(float* left, float* right, int32_t frameCount, float sa
     period.sampleRate = sampleRate;
     period.pitchLfo = pitchLfo(c.tickCount, c.pitchModRate, c.pitchModDepth);
     period.filterBase = filterLfo_.filterBase(c.tickCount, c.filterLfoRate, c.filterLfoDepth, c.cutoff);
-    period.zone = zoneGlide_.step(keyZone_.zoneValue.load(std::memory_order_relaxed),
-                                  clampFinite(c.zoneGlide, 0.0f, 1.0f));
+    period.zone =
+        zoneGlide_.step(keyZone_.zoneValue.load(std::memory_order_relaxed), clampFinite(c.zoneGlide, 0.0f, 1.0f));
     zoneSmoothed_ = period.zone;
 
     for (int i = 0; i < voiceCount_;) {
@@ -200,9 +201,10 @@ void SynthEngine::render(float* left, float* right, int32_t frameCount, float sa
     if (!waveBank_) {
         return;
     }
-    // Every voice's control values first, in list order. Voices are then rendered four at a time
-    // side by side. Each voice still sees exactly the denormal offsets and noise values it would
-    // see if the voices ran one after another: its share of both sequences is worked out here.
+    // Every voice's control values first, in list order. Voices are then rendered several at a
+    // time side by side. Each voice still sees exactly the denormal offsets and noise values it
+    // would see if the voices ran one after another: its share of both sequences is worked out
+    // here.
     const float firstOffset = denormal_.value();
     int64_t flips = 0;
     int runCount = 0;
@@ -235,29 +237,7 @@ void SynthEngine::render(float* left, float* right, int32_t frameCount, float sa
     }
     denormal_.set(flips % 2 ? -firstOffset : firstOffset);
 
-    // Voices that start together and share the function and filter switches go four at a time,
-    // and two such groups of the same start side by side.
-    float* l = left;
-    float* r = right;
-    const auto groupLength = [&](int j) {
-        int count = 1;
-        while (count < kLaneCount && j + count < runCount && sameVoiceGroup(runs_[j], runs_[j + count])) {
-            ++count;
-        }
-        return count;
-    };
-    for (int j = 0; j < runCount;) {
-        int groupCount = 0;
-        do {
-            const int count = groupLength(j);
-            groups_[groupCount++].load(&runs_[j], count, scratchLine_);
-            j += count;
-        } while (groupCount < 2 && j < runCount && runs_[j].start == groups_[0].start());
-        renderVoiceGroups(groups_.data(), groupCount, l, r, frameCount);
-        for (int g = 0; g < groupCount; ++g) {
-            groups_[g].store();
-        }
-    }
+    renderer_->render(runs_.data(), runCount, left, right, frameCount);
 
     for (int j = 0; j < runCount; ++j) {
         finishPeriod(*runs_[j].voice, frameCount - runs_[j].start, period.sampleRateInt);

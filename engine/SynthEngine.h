@@ -5,7 +5,8 @@
 //
 // Threads: everything runs on the audio thread (MIDI intake and the block loop), except
 // setWaveBank (construction) and resetZoneValue (any thread). Voices come from a fixed pool:
-// nothing is allocated while playing.
+// nothing is allocated while playing. The pool's memory becomes resident voice by voice as
+// voices first sound.
 #pragma once
 
 #include <array>
@@ -13,14 +14,15 @@
 #include <memory>
 
 #include "common/DenormalOffset.h"
+#include "common/ZeroedArray.h"
 #include "engine/ControlFrame.h"
 #include "engine/EnvelopeTable.h"
 #include "engine/KeyZone.h"
 #include "engine/LadderFilter.h"
-#include "engine/ProcSection.h"
 #include "engine/NoiseRandom.h"
+#include "engine/ProcSection.h"
 #include "engine/Voice.h"
-#include "engine/VoiceGroup.h"
+#include "engine/VoiceRenderer.h"
 #include "engine/VoiceRun.h"
 #include "engine/WaveData.h"
 
@@ -85,6 +87,11 @@ public:
     const EnvelopeTable& procEnvelope() const { return procEnvelope_; }
     const EnvelopeTable& ampEnvelope() const { return ampEnvelope_; }
 
+    // The lanes the voices are rendered in: the widest the processor has, unless a test or
+    // benchmark picks a path (not while audio runs).
+    LanePath lanePath() const { return renderer_->path(); }
+    void useLanePath(LanePath path) { renderer_ = makeVoiceRenderer(path); }
+
 private:
     Voice* takeVoice();
     void removeVoiceAt(int position);
@@ -116,7 +123,7 @@ private:
     DenormalOffset denormal_;
     std::shared_ptr<const WaveBank> waveBank_;
 
-    std::array<Voice, kMaxVoices> pool_{};
+    ZeroedArray<Voice> pool_{kMaxVoices};  // each voice set up by Voice::start before it sounds
     std::array<Voice*, kMaxVoices> free_{};
     int freeCount_ = 0;
     std::array<Voice*, kMaxVoices> voices_{};  // sounding voices, oldest first
@@ -126,9 +133,8 @@ private:
     float pitchBend_ = 0.0f;
     bool sustain_ = false;
     NoiseRandom noise_;  // restarts from its seed with every new voice
-    std::array<VoiceRun, kMaxVoices> runs_{};
-    std::array<float, ProcState::kLineLength> scratchLine_{};  // flanging line of empty lanes
-    std::array<VoiceGroup, 2> groups_{};
+    ZeroedArray<VoiceRun> runs_{kMaxVoices};
+    std::unique_ptr<VoiceRenderer> renderer_;
 };
 
 }  // namespace vnx

@@ -1,5 +1,9 @@
-// Up to four voices rendered side by side, one per lane of an SSE register (common/Lanes.h).
-// Audio thread only.
+// Voices rendered side by side, one per lane of a vector register (common/Lanes.h): 4 lanes with
+// SSE or NEON, 8 with AVX2, 16 with AVX-512. Audio thread only.
+//
+// The member functions are defined in VoiceGroupFrames.h and compiled by each lane unit
+// (engine/Lanes*.cpp) for its own instruction set; Isa is a type private to that unit, so each
+// unit's copy of the code stays its own.
 #pragma once
 
 #include <array>
@@ -13,15 +17,17 @@ namespace vnx {
 // Whether two voices can share a group: same start frame, proc function and filter switches.
 bool sameVoiceGroup(const VoiceRun& a, const VoiceRun& b);
 
-// Four voices' state in lanes for one control period. The engine owns its groups (each is some
-// 8 KB) and reuses them for every period.
-class VoiceGroup {
+// The state of up to lanesOf<L> voices for one control period. A renderer owns its groups and
+// reuses them for every period.
+template <class L, class Isa>
+class VoiceGroupOf {
 public:
+    static constexpr int kLanes = lanesOf<L>;
     static constexpr int kChunk = 32;  // frames per stage
 
-    // Takes count (1..4) voices that can share a group. Lanes without a voice repeat the first
-    // voice and play into scratchLine; their results are dropped.
-    void load(VoiceRun* runs, int count, std::array<float, ProcState::kLineLength>& scratchLine);
+    // Takes count (1..kLanes) voices that can share a group. Lanes without a voice repeat the
+    // first voice and play into scratchLine; their results are dropped.
+    void load(VoiceRun* runs, int count, float* scratchLine);
     // Hands the lanes' state back to the voices.
     void store();
 
@@ -30,41 +36,41 @@ public:
 
     // The next n frames (n ≤ kChunk) up to the amplitude stage: oscillators, then proc function.
     void prepareChunk(int n);
-    // Amplitude, filter and (all sound off) fade of frame j of the prepared chunk; frames in
-    // order.
-    Lanes finishFrame(int j);
+    // Amplitude and filter of every frame of the prepared chunk, added voice by voice, in order,
+    // into left[0..n) and right[0..n).
+    void finishChunk(int n, float* left, float* right);
+    // The same for two groups at once: their filters, each a long chain from frame to frame,
+    // overlap in the processor. Every sample still gets group a's voices, then group b's.
+    static void finishChunks(VoiceGroupOf& a, VoiceGroupOf& b, int n, float* left, float* right);
 
 private:
     void loadLane(int l, VoiceRun& run, float* flangerLine);
     void storeLane(int l, Voice& voice) const;
+    L finishFrame(int j);
+    void addVoices(const L* out, int n, float* left, float* right) const;
 
-    OscillatorPlayback<Lanes> osc_[3];
-    ProcStateOf<Lanes> proc_;
-    ProcPeriodOf<Lanes> period_;
-    LadderFilterOf<Lanes> filter_;
-    LadderPeriodOf<Lanes> ladder_;
-    NoiseOf<Lanes> noise_;
-    Lanes ampSmooth_{};
-    Lanes ampTarget_{};
-    Lanes fadeGain_{};
-    Lanes fadeStep_{};
-    Lanes fadeWait_{};
+    OscillatorPlayback<L> osc_[3];
+    ProcStateOf<L> proc_;
+    ProcPeriodOf<L> period_;
+    LadderFilterOf<L> filter_;
+    LadderPeriodOf<L> ladder_;
+    NoiseOf<L> noise_;
+    L ampSmooth_{};
+    L ampTarget_{};
+    L fadeGain_{};
+    L fadeStep_{};
+    L fadeWait_{};
     bool fading_ = false;  // some lane fades out (all sound off)
-    Lanes d_{};
+    L d_{};
     bool bypass_ = false;
     int count_ = 0;
     int32_t start_ = 0;
-    std::array<Voice*, kLaneCount> voices_{};
+    std::array<Voice*, kLanes> voices_{};
 
     // The prepared chunk.
-    ProcFrameOf<Lanes> frames_[kChunk];
-    Lanes amp_[kChunk];
-    Lanes out_[kChunk];
+    ProcFrameOf<L> frames_[kChunk];
+    L amp_[kChunk];
+    L out_[kChunk];
 };
-
-// Renders one or two loaded groups with the same start frame up to frame end, adding their
-// samples voice by voice, in order, into left and right. Two groups at once let the CPU overlap
-// their filters, whose frames form one long chain each.
-void renderVoiceGroups(VoiceGroup* groups, int groupCount, float* left, float* right, int32_t end);
 
 }  // namespace vnx

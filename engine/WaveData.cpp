@@ -36,12 +36,20 @@ void makeSine(int16_t* data) {
 }  // namespace
 
 WaveBank::WaveBank(const std::vector<int16_t>& recordings)
-    : data_(static_cast<size_t>(kWaveSamples) * kWaveFrames, 0) {
-    makeSine(data_.data());
-    const size_t count = std::min(recordings.size(), data_.size() - kWaveFrames);
-    std::copy_n(recordings.begin(), count, data_.begin() + kWaveFrames);
+    : WaveBank([&recordings](int16_t* samples, size_t count) {
+          const size_t n = std::min(recordings.size(), count);
+          std::copy_n(recordings.begin(), n, samples);
+          return n;
+      }) {}
+
+WaveBank::WaveBank(const std::function<size_t(int16_t*, size_t)>& read, int)
+    : data_(new int16_t[static_cast<size_t>(kWaveSamples) * kWaveFrames]) {
+    // Sine, recordings, then zeros for what is missing: every sample written once.
+    makeSine(data_.get());
+    const size_t count = std::min(read(data_.get() + kWaveFrames, kRecordingFrames), kRecordingFrames);
+    std::fill(data_.get() + kWaveFrames + count, data_.get() + kWaveFrames + kRecordingFrames, int16_t{0});
     for (int s = 0; s < kWaveSamples; ++s) {
-        samples_[s] = {data_.data() + static_cast<size_t>(s) * kWaveFrames, kWaveRate, kLayout[s].loopLength,
+        samples_[s] = {data_.get() + static_cast<size_t>(s) * kWaveFrames, kWaveRate, kLayout[s].loopLength,
                        kLayout[s].rootKey};
     }
 }

@@ -6,6 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vnx {
@@ -27,15 +31,22 @@ class WaveBank {
 public:
     // Frames of the recordings, one after another (kRecordingFrames); what is missing is silent.
     explicit WaveBank(const std::vector<int16_t>& recordings);
+    // The same, with read(samples, count) writing up to count frames of the recordings straight
+    // into the bank and returning how many it wrote (no copy of 3 MB on the way).
+    // (A template, so that WaveBank({}) stays the bank without recordings, not an ambiguity.)
+    template <class Read>
+    requires std::is_invocable_r_v<size_t, Read, int16_t*, size_t>
+    explicit WaveBank(Read read) : WaveBank(std::function<size_t(int16_t*, size_t)>(std::move(read)), 0) {}
 
     const WaveSample& sample(int index) const { return samples_[index]; }
     // Sample index of wave set 1..3 and zone 0..4.
     static int indexOf(int waveSet, int zone) { return 1 + (waveSet - 1) * 5 + zone; }
 
 private:
-    std::vector<int16_t> data_;
+    WaveBank(const std::function<size_t(int16_t*, size_t)>& read, int);
+
+    std::unique_ptr<int16_t[]> data_;  // every sample written once, by the constructor
     std::array<WaveSample, kWaveSamples> samples_{};
 };
-
 
 }  // namespace vnx

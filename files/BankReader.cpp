@@ -1,5 +1,6 @@
 #include "files/BankReader.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +29,7 @@ public:
     bool readBank() {
         char product[kTextSize];
         char version[kTextSize];
-        if (!(skipTo('<') && skipTo('b') && exactly("ank") &&             //
+        if (!(skipTo('<') && skipTo('b') && exactly("ank") &&                  //
               skipTo('p') && exactly("roduct") && quotedAttribute(product) &&  //
               skipTo('v') && exactly("ersion") && quotedAttribute(version) && skipTo('>'))) {
             return false;
@@ -141,12 +142,31 @@ private:
         const int position = keyPosition(key);
         if (position >= 0) {
             scratch_.values[row][position] = valueFromText(value);
+            expectedKey_ = (position + 1) % kNumParameters;
         }
         return true;
     }
 
     // The first position whose key matches exactly ("not used" always gives 25); -1 for none.
-    static int keyPosition(const char* key) {
+    // Files list the keys in order, so the position after the last one is tried first.
+    int keyPosition(const char* key) const {
+        // For each position, the first position with the same key.
+        static const std::array<int, kNumParameters> firstOfKey = [] {
+            std::array<int, kNumParameters> first{};
+            for (int p = 0; p < kNumParameters; ++p) {
+                first[p] = p;
+                for (int q = 0; q < p; ++q) {
+                    if (std::strcmp(fileKeyAt(p), fileKeyAt(q)) == 0) {
+                        first[p] = q;
+                        break;
+                    }
+                }
+            }
+            return first;
+        }();
+        if (std::strcmp(key, fileKeyAt(expectedKey_)) == 0) {
+            return firstOfKey[expectedKey_];
+        }
         for (int position = 0; position < kNumParameters; ++position) {
             if (std::strcmp(key, fileKeyAt(position)) == 0) {
                 return position;
@@ -159,6 +179,7 @@ private:
     std::uint64_t left_;
     int readError_ = 0;
     ScratchBank& scratch_;
+    int expectedKey_ = 0;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "files/WaveDataFile.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 
@@ -7,27 +9,30 @@
 
 namespace vnx {
 
-std::vector<int16_t> readWaveDataFile(const std::string& path, FileError& error) {
+size_t readWaveDataFile(const std::string& path, int16_t* samples, size_t count, FileError& error) {
     constexpr size_t kBytes = static_cast<size_t>(kWaveDataBlocks) * kWaveDataBlockFrames * 2;
-    std::vector<int16_t> samples;
+    const size_t bytes = std::min(count * 2, kBytes);
     error = {};
     // A little more than the data: a file that is much larger is not this file.
     const InputFile input(path.c_str(), kBytes + 65536);
     if (!input.isOpen()) {
         error = input.error();
-        return samples;
+        return 0;
     }
-    std::vector<unsigned char> bytes(kBytes);
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), input.stream());
+    // Straight into the samples: the file's byte order is the processor's (x86-64, ARM64).
+    static_assert(std::endian::native == std::endian::little);
+    const size_t got = std::fread(samples, 1, bytes, input.stream());
     if (std::ferror(input.stream())) {
         error = {FileProblem::readFailed, errno};
-    } else if (got < bytes.size()) {
+    } else if (got < bytes) {
         error = {FileProblem::badContent, 0};  // short: the recordings after it stay silent
     }
-    samples.resize(got / 2);
-    for (size_t j = 0; j < samples.size(); ++j) {
-        samples[j] = static_cast<int16_t>(static_cast<uint16_t>(bytes[2 * j] | (bytes[2 * j + 1] << 8)));
-    }
+    return got / 2;
+}
+
+std::vector<int16_t> readWaveDataFile(const std::string& path, FileError& error) {
+    std::vector<int16_t> samples(static_cast<size_t>(kWaveDataBlocks) * kWaveDataBlockFrames);
+    samples.resize(readWaveDataFile(path, samples.data(), samples.size(), error));
     return samples;
 }
 

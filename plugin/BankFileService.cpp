@@ -8,6 +8,7 @@
 #include "files/FileErrorText.h"
 #include "files/LastFolder.h"
 #include "files/ScratchBank.h"
+#include "files/SharedBankFile.h"
 #include "platform/InstallPath.h"
 #include "platform/Paths.h"
 
@@ -90,13 +91,14 @@ bool BankFileService::savePatch(char* path) {
 }
 
 bool BankFileService::loadBankFile(const std::string& path, FileError& error) {
-    auto scratch = std::make_unique<ScratchBank>();  // all values 0, all names empty
-    if (!readBankFile(path.c_str(), *scratch, error)) {
+    std::shared_ptr<const ScratchBank> bank = sharedBankFile(path, error);
+    if (!bank) {
         return false;
     }
     for (int k = 0; k < kNumPrograms; ++k) {
-        storeRow(*scratch, k, store_.program(k));
+        storeRow(*bank, k, store_.program(k));
     }
+    defaultBank_ = std::move(bank);
     return true;
 }
 

@@ -8,8 +8,10 @@
 // GUI thread (file I/O).
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "files/ScratchBank.h"
 #include "params/ParameterStore.h"
 #include "platform/FileError.h"
 
@@ -25,7 +27,8 @@ public:
     bool loadPatch(const char* path);  // into the current program, from the file's first patch
     bool savePatch(char* path);        // the current program, as patch number 0
     // A bank file by full path into all 256 programs, a program the file does not reach getting
-    // all values 0 and an empty name; false leaves the bank untouched, and error says why.
+    // all values 0 and an empty name; false leaves the bank untouched, and error says why. The
+    // file is parsed once for all instances of the process (files/SharedBankFile.h).
     bool loadBankFile(const std::string& path, FileError& error);
 
     // Why the last of the four editor operations failed, in a few words ("" after a success).
@@ -36,6 +39,8 @@ public:
 private:
     ParameterStore& store_;
     char lastError_[160] = {};
+    // Held so that the next instance finds the parsed default bank still shared.
+    std::shared_ptr<const ScratchBank> defaultBank_;
 };
 
 }  // namespace vnx

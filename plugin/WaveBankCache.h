@@ -1,6 +1,7 @@
 // The waveform recordings of a data file, read once and shared by every plug-in instance of the
-// process that uses the same file, for as long as any of them holds it. A file that did not read
-// whole is read again for the next instance.
+// process that uses the same file while it is unchanged (same modification time, size and
+// identity), for as long as any of them holds it. A file that did not read whole is read again
+// for the next instance.
 #pragma once
 
 #include <memory>

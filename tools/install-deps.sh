@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and the demo need, when any is missing.
-# Usage: tools/install-deps.sh [build|test|demo|package|bench]...
+# Usage: tools/install-deps.sh [build|test|demo|package|bench|windows|arm64]...
 #   build    the plug-in and its tools (every goal includes it)
 #   test     the tests: GoogleTest, the host programs they drive, the manual's tool, packaging
 #   demo     make demo;  package  make package;  bench  make bench
 #   windows  make windows and the Windows tests: MinGW-w64 (posix threads), static zlib,
 #            GoogleTest's source, wine (64-bit), zip
+#   arm64    the ARM64 cross build and qemu to run it (make arm64, make test-arm64)
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config binutils libsndfile1-dev libcairo2-dev libfreetype-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 libx11-dev)
@@ -14,12 +15,14 @@ package_packages=(dpkg-dev file)
 test_packages=("${test_libraries[@]}" "${package_packages[@]}" libxtst-dev libfftw3-dev locales amsynth ardour xvfb clang clang-format clang-tidy libclang-rt-14-dev)
 demo_packages=(sox)
 windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev googletest wine wine64 zip xvfb python3)
+arm64_packages=(g++-aarch64-linux-gnu qemu-user googletest)
 
 wanted=("${build_packages[@]}")
 for goal in "$@"; do
   case "$goal" in
     build) ;;
     test) wanted+=("${test_packages[@]}") ;;
+    arm64) wanted+=("${arm64_packages[@]}") ;;
     demo) wanted+=("${demo_packages[@]}") ;;
     package) wanted+=("${package_packages[@]}") ;;
     bench) wanted+=("${test_libraries[@]}") ;;

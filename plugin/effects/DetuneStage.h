@@ -25,16 +25,28 @@ public:
     // copies before them; the right copies (lines n/2..n − 1) read the left signal after all left
     // copies, never the right one. Nothing happens while n = 0 or D = 0; lines not in use keep
     // their contents and positions.
+    //
+    // The copies run side by side as far as the chain allows: every line's heads move first (they
+    // do not depend on the signal), the right copies read and weigh independently of one another,
+    // and only the left copies' inputs are a chain. Their sums keep the order above.
     void process(float& left, float& right, float d) {
         if (!active_) {
             return;
         }
+        std::array<ModDelayLine::Heads, kMaxCopies> heads;
+        for (int k = 0; k < copies_; ++k) {
+            heads[k] = lines_[k].moveHeads(rates_[k]);
+        }
         const int half = copies_ / 2;
         for (int k = 0; k < half; ++k) {
-            left += lines_[k].modDelayTick(left, 1.0f, rates_[k], d) * gains_[k];
+            left += lines_[k].readHeads(heads[k], left, 1.0f, d) * gains_[k];
+        }
+        std::array<float, kMaxCopies> wet;
+        for (int k = half; k < copies_; ++k) {
+            wet[k] = lines_[k].readHeads(heads[k], left, 1.0f, d) * gains_[k];
         }
         for (int k = half; k < copies_; ++k) {
-            right += lines_[k].modDelayTick(left, 1.0f, rates_[k], d) * gains_[k];
+            right += wet[k];
         }
     }
 

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "common/ZeroedArray.h"
 #include "plugin/effects/EffectInputs.h"
 
 namespace vnx {
@@ -62,7 +63,7 @@ public:
 private:
     static_assert(std::atomic<int32_t>::is_always_lock_free);
 
-    std::array<float, delayCapacity> buffer_{};
+    ZeroedArray<float> buffer_{delayCapacity};
     // Half a buffer apart at start: a full-length echo is heard 24000 samples later.
     int32_t write_ = delayCapacity / 2;
     int32_t read_ = 0;

@@ -8,6 +8,7 @@
 
 #include "common/Numeric.h"
 #include "common/Random15.h"
+#include "common/ZeroedArray.h"
 #include "plugin/effects/EffectInputs.h"
 
 namespace vnx {
@@ -37,15 +38,15 @@ public:
     // left alone. depth m = frequency + (1 − frequency)·depth·sweep, limited to 0..1, places the
     // tap 311 − trunc(306·m) slots (half samples) behind the newest slot. mix and feedback are
     // limited to 0..1, so the loop gain mix·feedback stays at most 1; non-finite inputs count as 0.
-    void process(float& left, float& right, float mix, float procFunction, float frequency, float depth,
-                 float feedback, float d) {
+    void process(float& left, float& right, float mix, float procFunction, float frequency, float depth, float feedback,
+                 float d) {
         const float wet = limitInput(mix, 0.0f, 1.0f);
         if (!(wet > 0.0f) || !procFunctionSelected(procFunction)) {
             return;
         }
         const float f = finiteOrZero(frequency);
         const float m = limitInput(f + (1.0f - f) * finiteOrZero(depth) * sweep_, 0.0f, 1.0f);
-        const int32_t off = floorToInt(m * 306.0f);  // 0..306
+        const int32_t off = static_cast<int32_t>(m * 306.0f);  // 0..306 (truncation: m is not negative)
         const float fbGain = limitInput(feedback, 0.0f, 1.0f);
         left = step(ringLeft_, feedbackLeft_, left, off, wet, fbGain, d);
         right = step(ringRight_, feedbackRight_, right, off, wet, fbGain, d);
@@ -81,8 +82,7 @@ private:
 
     // One channel. The ring holds two slots per sample: the newest sample at w + 1 and, at w, the
     // midpoint between it and the previous sample, so an odd tap distance reads half a sample.
-    float step(std::array<float, kRingSize>& ring, float& fb, float x, int32_t off, float wet, float fbGain,
-               float d) const {
+    float step(ZeroedArray<float>& ring, float& fb, float x, int32_t off, float wet, float fbGain, float d) const {
         const float prev = ring[(w_ - 1) & kMask];
         const float newest = d + x + fb;
         ring[(w_ + 1) & kMask] = newest;
@@ -93,8 +93,8 @@ private:
         return y;
     }
 
-    std::array<float, kRingSize> ringLeft_{};
-    std::array<float, kRingSize> ringRight_{};
+    ZeroedArray<float> ringLeft_{kRingSize};
+    ZeroedArray<float> ringRight_{kRingSize};
     // Shared write counter, kept wrapped to 0..4095: every index is taken modulo 4096 and 4096
     // divides 2^32, so this equals the unwrapped counter's arithmetic and never overflows.
     int32_t w_ = 0;

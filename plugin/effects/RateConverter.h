@@ -40,14 +40,16 @@ private:
     static constexpr int kTaps = 2 * kMaxHalfWidth;
     double inputRate_ = 0.0;
     double outputRate_ = 0.0;
-    double step_ = 1.0;   // input samples per output sample
+    double step_ = 1.0;  // input samples per output sample
     int halfWidth_ = kHalfWidth;
     double position_ = 0.0;  // input time of the next output, in samples since the start
     int64_t written_ = 0;    // input samples pushed since the start
-    std::array<float, kRingSize> left_{};
-    std::array<float, kRingSize> right_{};
+    // Written by setRates before any use: left unset until then, the pages stay untouched in an
+    // instance that never converts.
+    std::array<float, kRingSize> left_;
+    std::array<float, kRingSize> right_;
     // kPhases + 1 rows of 2 · halfWidth taps (tap i weighs input floor(t) − halfWidth + 1 + i).
-    std::array<float, (kPhases + 1) * kTaps> kernel_{};
+    std::array<float, (kPhases + 1) * kTaps> kernel_;
 };
 
 }  // namespace vnx

@@ -26,8 +26,9 @@ TEST(DetuneStage, CopyCountComesFromTheOscillatorCountAndSplitsLeftThenRight) {
         float input;
         int copies;
     };
-    for (const Case& c : {Case{copiesInput(0.0f), 0}, Case{copiesInput(0.5f), 5}, Case{copiesInput(1.0f), 10},
-                          Case{6.0f, 1}, Case{9.0f, 2}, Case{0.0f, 0}, Case{-40.0f, 0}, Case{1e9f, 10}, Case{kNaN, 0}}) {
+    for (const Case& c :
+         {Case{copiesInput(0.0f), 0}, Case{copiesInput(0.5f), 5}, Case{copiesInput(1.0f), 10}, Case{6.0f, 1},
+          Case{9.0f, 2}, Case{0.0f, 0}, Case{-40.0f, 0}, Case{1e9f, 10}, Case{kNaN, 0}}) {
         auto stage = std::make_unique<DetuneStage>();
         stage->tick(c.input, kFullDetune);
         ASSERT_EQ(stage->copies(), c.copies) << "input " << c.input;
@@ -151,7 +152,7 @@ TEST(DetuneStage, LinesOutOfUseKeepTheirState) {
             }
         }
         for (int k = c.firstUntouchedLine; k < DetuneStage::kLines; ++k) {
-            EXPECT_EQ(std::memcmp(&paused->line(k), &before->line(k), sizeof(ModDelayLine)), 0) << "line " << k;
+            EXPECT_TRUE(paused->line(k) == before->line(k)) << "line " << k;
         }
         if (c.firstUntouchedLine == 0) {
             paused->tick(copiesInput(1.0f), kFullDetune);

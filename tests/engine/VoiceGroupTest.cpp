@@ -1,16 +1,19 @@
-// Voices rendered four at a time in lanes must give, bit for bit, what each voice gives alone
-// through the one-voice forms of the oscillators, proc functions and filter; and the polynomial
-// sine must stay next to std::sin.
+// Voices rendered side by side in lanes, on every path the processor runs, must give bit for bit
+// what each voice gives alone through the one-voice forms of the oscillators, proc functions and
+// filter; and the polynomial sine must stay next to std::sin.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "common/FastSine.h"
 #include "engine/VoiceGroup.h"
+#include "engine/VoiceRenderer.h"
 #include "engine/WaveData.h"
 
 namespace vnx::test {
@@ -37,32 +40,31 @@ float referenceFrame(Voice& voice, VoiceRun& run) {
     return out;
 }
 
-constexpr int kVoices = 2 * kLaneCount;
-
-// Eight voices that differ in everything a lane carries: pitch, volumes, modulation, zone, filter
+// Voices that differ in everything a lane carries: pitch, volumes, modulation, zone, filter
 // envelope, amplitude, noise position and the sign of the denormal offset. In each, one oscillator
 // starts just before its loop end; one oscillator of voice 2 is silent.
 struct Voices {
-    std::array<Voice, kVoices> voices{};
-    std::array<VoiceRun, kVoices> runs{};
+    std::vector<Voice> voices;
+    std::vector<VoiceRun> runs;
 
-    Voices(const WaveBank& bank, int function, bool highPass) {
+    Voices(const WaveBank& bank, int function, bool highPass, int count) : voices(count), runs(count) {
         const float selector = (static_cast<float>(function) - 0.5f) / 33.1f;
-        for (int v = 0; v < kVoices; ++v) {
+        for (int v = 0; v < count; ++v) {
             Voice& voice = voices[v];
-            voice.start(50 + 7 * v, 40 + 11 * v, 0, 0.0f);
+            voice.start(40 + (7 * v) % 60, 1 + (40 + 11 * v) % 127, 0, 0.0f);
             for (int k = 0; k < 3; ++k) {
                 const float volume = (v == 2 && k == 1) ? 0.0f : 0.4f + 0.2f * static_cast<float>(k);
                 Oscillator& osc = voice.oscillators[k];
                 osc.setup(bank, voice.note, {0.0f, 0.5f, 0.5f, volume});
-                osc.ratio = 0.6f + 0.35f * static_cast<float>(v) + 0.13f * static_cast<float>(k);
+                osc.ratio = 0.6f + 0.35f * static_cast<float>(v % 8) + 0.01f * static_cast<float>(v) +
+                            0.13f * static_cast<float>(k);
             }
             Oscillator& nearEnd = voice.oscillators[v % 3];
             nearEnd.stepCount = static_cast<int64_t>((nearEnd.loopLength - 40.0f) / nearEnd.ratio);
             nearEnd.position = static_cast<float>(nearEnd.stepCount) * nearEnd.ratio;
 
             NoiseRandom setupNoise;
-            const float f = static_cast<float>(v) / kVoices;
+            const float f = static_cast<float>(v % 16) / 16.0f;
             const ProcInputs inputs{0.9f - 0.6f * f, 0.3f + 0.7f * f, 0.0f, selector, 0.6f, 1.0f - f, 44100.0f};
             VoiceRun& run = runs[v];
             run.voice = &voice;
@@ -77,62 +79,87 @@ struct Voices {
     }
 
     // The runs of one period: each voice's denormal sign and noise position for that period.
-    std::array<VoiceRun, kVoices> periodRuns(int period) const {
-        std::array<VoiceRun, kVoices> out = runs;
-        for (int v = 0; v < kVoices; ++v) {
-            out[v].d = (period + v) % 2 ? 1e-20f : -1e-20f;
+    std::vector<VoiceRun> periodRuns(int period) const {
+        std::vector<VoiceRun> out = runs;
+        for (size_t v = 0; v < out.size(); ++v) {
+            out[v].d = (period + static_cast<int>(v)) % 2 ? 1e-20f : -1e-20f;
             out[v].noise = NoiseRandom{};
-            out[v].noise.skip(static_cast<uint64_t>(5000 * (period * kVoices + v)));
+            out[v].noise.skip(static_cast<uint64_t>(5000 * (period * 64 + static_cast<int>(v))));
         }
         return out;
     }
 };
 
-TEST(VoiceGroup, LanesMatchEachVoiceAloneBitForBit) {
-    const WaveBank bank({});
-    std::array<float, ProcState::kLineLength> scratch{};
-    std::array<VoiceGroup, 2> groups{};
-    // Voices per group: full, partly filled, single, and two groups side by side.
-    const std::vector<std::vector<int>> layouts = {{4}, {3}, {1}, {4, 4}, {4, 3}};
-    for (int function = 1; function <= 34; ++function) {
-        for (const std::vector<int>& layout : layouts) {
-            const bool highPass = function % 2 == 0;
-            Voices grouped(bank, function, highPass);
-            Voices alone(bank, function, highPass);
-            const int voices = layout[0] + (layout.size() > 1 ? layout[1] : 0);
-            for (int period = 0; period < kPeriods; ++period) {
-                std::vector<float> left(kPeriod, 0.25f), right(kPeriod, -0.25f);
-                std::array<VoiceRun, kVoices> runs = grouped.periodRuns(period);
-                groups[0].load(runs.data(), layout[0], scratch);
-                if (layout.size() > 1) {
-                    groups[1].load(runs.data() + layout[0], layout[1], scratch);
-                }
-                renderVoiceGroups(groups.data(), static_cast<int>(layout.size()), left.data(), right.data(), kPeriod);
-                for (size_t g = 0; g < layout.size(); ++g) {
-                    groups[g].store();
-                }
+// Each voice rendered alone, frame by frame: its samples of every period, and its state after.
+struct Reference {
+    std::vector<std::vector<float>> samples;  // [voice][period · kPeriod + frame]
+    Voices after;
 
-                std::vector<float> expectedLeft(kPeriod, 0.25f), expectedRight(kPeriod, -0.25f);
-                std::array<VoiceRun, kVoices> reference = alone.periodRuns(period);
-                for (int v = 0; v < voices; ++v) {
-                    for (int32_t i = 0; i < kPeriod; ++i) {
-                        const float out = referenceFrame(alone.voices[v], reference[v]);
-                        expectedLeft[i] += out;
-                        expectedRight[i] += out;
-                    }
-                }
+    Reference(const WaveBank& bank, int function, bool highPass, int count)
+        : samples(count, std::vector<float>(kPeriod * kPeriods)), after(bank, function, highPass, count) {
+        for (int period = 0; period < kPeriods; ++period) {
+            std::vector<VoiceRun> runs = after.periodRuns(period);
+            for (int v = 0; v < count; ++v) {
                 for (int32_t i = 0; i < kPeriod; ++i) {
-                    ASSERT_EQ(left[i], expectedLeft[i])
-                        << "function " << function << " voices " << voices << " period " << period << " frame " << i;
-                    ASSERT_EQ(right[i], expectedRight[i]) << "function " << function;
+                    samples[v][period * kPeriod + i] = referenceFrame(after.voices[v], runs[v]);
                 }
-            }
-            for (int v = 0; v < voices; ++v) {
-                EXPECT_EQ(grouped.voices[v].oscillators[v % 3].stepCount, alone.voices[v].oscillators[v % 3].stepCount);
-                EXPECT_EQ(grouped.voices[v].proc.procCounter, alone.voices[v].proc.procCounter) << function;
-                EXPECT_EQ(grouped.voices[v].filter.y4, alone.voices[v].filter.y4) << function;
             }
         }
+    }
+};
+
+// Every path this machine runs, every function, and voice counts that give one voice, a group not
+// full, two full groups side by side, and a third group after them.
+TEST(VoiceGroup, EveryLanePathMatchesEachVoiceAloneBitForBit) {
+    const WaveBank bank({});
+    const std::vector<LanePath> paths = supportedLanePaths();
+    int widest = 0;
+    for (const LanePath path : paths) {
+        widest = std::max(widest, lanesOfPath(path));
+    }
+    for (int function = 1; function <= 34; ++function) {
+        const bool highPass = function % 2 == 0;
+        const Reference reference(bank, function, highPass, 3 * widest + 1);
+        for (const LanePath path : paths) {
+            const std::unique_ptr<VoiceRenderer> renderer = makeVoiceRenderer(path);
+            ASSERT_EQ(renderer->path(), path);
+            const int lanes = lanesOfPath(path);
+            for (const int voices : {1, lanes - 1, 2 * lanes, 3 * lanes + 1}) {
+                Voices grouped(bank, function, highPass, voices);
+                for (int period = 0; period < kPeriods; ++period) {
+                    std::vector<float> left(kPeriod, 0.25f), right(kPeriod, -0.25f);
+                    std::vector<VoiceRun> runs = grouped.periodRuns(period);
+                    renderer->render(runs.data(), voices, left.data(), right.data(), kPeriod);
+                    for (int32_t i = 0; i < kPeriod; ++i) {
+                        float expectedLeft = 0.25f;
+                        float expectedRight = -0.25f;
+                        for (int v = 0; v < voices; ++v) {
+                            expectedLeft += reference.samples[v][period * kPeriod + i];
+                            expectedRight += reference.samples[v][period * kPeriod + i];
+                        }
+                        ASSERT_EQ(left[i], expectedLeft) << lanePathName(path) << " function " << function << " voices "
+                                                         << voices << " period " << period << " frame " << i;
+                        ASSERT_EQ(right[i], expectedRight) << lanePathName(path) << " function " << function;
+                    }
+                }
+                for (int v = 0; v < voices; ++v) {
+                    const Voice& alone = reference.after.voices[v];
+                    EXPECT_EQ(grouped.voices[v].oscillators[v % 3].stepCount, alone.oscillators[v % 3].stepCount);
+                    EXPECT_EQ(grouped.voices[v].proc.procCounter, alone.proc.procCounter) << function;
+                    EXPECT_EQ(grouped.voices[v].filter.y4, alone.filter.y4) << function;
+                }
+            }
+        }
+    }
+}
+
+TEST(VoiceGroup, TheWidestPathIsPreferredUnlessTheEnvironmentNamesAnother) {
+    const std::vector<LanePath> paths = supportedLanePaths();
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.front(), LanePath::portable);
+    if (std::getenv("VARNOXEL_LANES") == nullptr) {
+        EXPECT_EQ(preferredLanePath(), paths.back());
+        EXPECT_EQ(makeVoiceRenderer()->path(), paths.back());
     }
 }
 

@@ -2,7 +2,9 @@
 // floating-point environment.
 #include <gtest/gtest.h>
 
+#if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
+#endif
 
 #include <cfloat>
 #include <cmath>
@@ -14,7 +16,8 @@ namespace vnx::test {
 namespace {
 
 // The control half of the floating-point environment: SSE rounding, masks, flush-to-zero and
-// denormals-are-zero, and the x87 control word. The status flags are left out: arithmetic sets them.
+// denormals-are-zero, and the x87 control word (on ARM64: FPCR). The status flags are left out:
+// arithmetic sets them.
 struct FloatControl {
     unsigned sse;
     unsigned short x87;
@@ -22,9 +25,15 @@ struct FloatControl {
 };
 
 FloatControl floatControl() {
+#if defined(__aarch64__)
+    uint64_t fpcr = 0;
+    asm volatile("mrs %0, fpcr" : "=r"(fpcr));
+    return {static_cast<unsigned>(fpcr), 0};
+#else
     FloatControl control{_mm_getcsr() & ~0x3Fu, 0};
     asm volatile("fnstcw %0" : "=m"(control.x87));
     return control;
+#endif
 }
 
 class RenderMatrix : public PluginFixture {

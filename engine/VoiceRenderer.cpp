@@ -1,0 +1,125 @@
+#include "engine/VoiceRenderer.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vnx {
+
+// One per lane unit that this build compiles (engine/CMakeLists.txt); each makes its renderer.
+VoiceRenderer* newPortableVoiceRenderer();
+#if defined(VARNOXEL_LANES_X86)
+VoiceRenderer* newSseVoiceRenderer();
+VoiceRenderer* newAvx2VoiceRenderer();
+VoiceRenderer* newAvx512VoiceRenderer();
+#endif
+#if defined(VARNOXEL_LANES_NEON)
+VoiceRenderer* newNeonVoiceRenderer();
+#endif
+
+VoiceRenderer::VoiceRenderer() = default;
+VoiceRenderer::~VoiceRenderer() = default;
+
+namespace {
+
+bool runs(LanePath path) {
+    switch (path) {
+        case LanePath::portable:
+#if defined(VARNOXEL_LANES_X86)
+        case LanePath::sse:  // part of x86-64
+#endif
+#if defined(VARNOXEL_LANES_NEON)
+        case LanePath::neon:  // part of ARM64
+#endif
+            return true;
+#if defined(VARNOXEL_LANES_X86)
+        case LanePath::avx2:
+            return __builtin_cpu_supports("avx2");
+        case LanePath::avx512:
+            // The unit uses the 512-bit foundation and the double-word/quad-word conversions.
+            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+#endif
+        default:
+            return false;
+    }
+}
+
+constexpr LanePath kAllPaths[] = {LanePath::portable, LanePath::sse, LanePath::neon, LanePath::avx2, LanePath::avx512};
+
+}  // namespace
+
+const char* lanePathName(LanePath path) {
+    switch (path) {
+        case LanePath::portable:
+            return "portable";
+        case LanePath::sse:
+            return "sse";
+        case LanePath::neon:
+            return "neon";
+        case LanePath::avx2:
+            return "avx2";
+        case LanePath::avx512:
+            return "avx512";
+    }
+    return "?";
+}
+
+int lanesOfPath(LanePath path) {
+    switch (path) {
+        case LanePath::avx2:
+            return 8;
+        case LanePath::avx512:
+            return 16;
+        default:
+            return 4;
+    }
+}
+
+std::vector<LanePath> supportedLanePaths() {
+    std::vector<LanePath> paths;
+    for (const LanePath path : kAllPaths) {
+        if (runs(path)) {
+            paths.push_back(path);
+        }
+    }
+    return paths;
+}
+
+LanePath preferredLanePath() {
+    const std::vector<LanePath> paths = supportedLanePaths();
+    if (const char* wanted = std::getenv("VARNOXEL_LANES")) {
+        for (const LanePath path : paths) {
+            if (std::strcmp(wanted, lanePathName(path)) == 0) {
+                return path;
+            }
+        }
+    }
+    return paths.back();
+}
+
+std::unique_ptr<VoiceRenderer> makeVoiceRenderer(LanePath path) {
+    if (!runs(path)) {
+        path = preferredLanePath();
+    }
+    switch (path) {
+#if defined(VARNOXEL_LANES_X86)
+        case LanePath::sse:
+            return std::unique_ptr<VoiceRenderer>(newSseVoiceRenderer());
+        case LanePath::avx2:
+            return std::unique_ptr<VoiceRenderer>(newAvx2VoiceRenderer());
+        case LanePath::avx512:
+            return std::unique_ptr<VoiceRenderer>(newAvx512VoiceRenderer());
+#endif
+#if defined(VARNOXEL_LANES_NEON)
+        case LanePath::neon:
+            return std::unique_ptr<VoiceRenderer>(newNeonVoiceRenderer());
+#endif
+        default:
+            return std::unique_ptr<VoiceRenderer>(newPortableVoiceRenderer());
+    }
+}
+
+std::unique_ptr<VoiceRenderer> makeVoiceRenderer() {
+    return makeVoiceRenderer(preferredLanePath());
+}
+
+}  // namespace vnx
