@@ -95,10 +95,10 @@ test-windows: windows
 	cd $(BUILD_DIR)/windows-x86 && ctest --output-on-failure -R windows_dll_check
 	cd $(BUILD_DIR)/windows-x64 && ctest --output-on-failure
 
-# The whole suite: the formatting check first, the fuzzers (the bank file reader's for 30 s and
-# the whole plug-in's for 60 s), the plain build with clang-tidy over its sources, again under
-# the Windows build's tests under wine, AddressSanitizer + UBSan (all but the tests that drive
-# outside programs), and the thread stress tests under ThreadSanitizer, so that the test
+# The whole suite: the formatting check first; the fuzzers (the bank file reader's for 30 s and
+# the whole plug-in's for 60 s); the plain build with clang-tidy over its sources and its tests;
+# the Windows build's tests under wine; the tests again under AddressSanitizer + UBSan (all but
+# those that drive outside programs); the thread stress tests under ThreadSanitizer. The test
 # summaries close the output. The ARM64 build's tests under qemu run apart: make test-arm64.
 test:
 	@tools/install-deps.sh build test windows
