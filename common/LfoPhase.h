@@ -17,8 +17,7 @@ constexpr int32_t kLfoPhaseSteps = 4096;
 // the whole product stays finite for any finite rate, so a long session cannot overflow it. A
 // negative product wraps like a positive one (floor modulo); a non-finite rate counts as 0.
 inline int32_t lfoPhase(int64_t tickCount, double stepsPerTick, float rate) {
-    const double product =
-        static_cast<double>(tickCount) * stepsPerTick * static_cast<double>(finiteOrZero(rate));
+    const double product = static_cast<double>(tickCount) * stepsPerTick * static_cast<double>(finiteOrZero(rate));
     double phase = std::fmod(std::trunc(product), static_cast<double>(kLfoPhaseSteps));  // exact
     if (phase < 0.0) {
         phase += kLfoPhaseSteps;

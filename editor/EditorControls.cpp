@@ -7,18 +7,23 @@ namespace vnx {
 
 namespace {
 
-CControlListener* listenerOf(SynthEditor* editor) { return editor; }
+CControlListener* listenerOf(SynthEditor* editor) {
+    return editor;
+}
 
-int frameHeight(const CBitmap* bitmap, int frames) { return bitmap ? bitmap->getHeight() / frames : 0; }
+int frameHeight(const CBitmap* bitmap, int frames) {
+    return bitmap ? bitmap->getHeight() / frames : 0;
+}
 
 }  // namespace
 
-WaveformSwitch::WaveformSwitch(const CRect& size, SynthEditor* editor, long tag, CBitmap* bitmap,
-                               const CPoint& offset)
+WaveformSwitch::WaveformSwitch(const CRect& size, SynthEditor* editor, long tag, CBitmap* bitmap, const CPoint& offset)
     : CHorizontalSwitch(size, listenerOf(editor), tag, kPositions, frameHeight(bitmap, kPositions), kPositions, bitmap,
                         offset) {}
 
-int WaveformSwitch::getFrameIndex() const { return waveSetOf(getValue()); }
+int WaveformSwitch::getFrameIndex() const {
+    return waveSetOf(getValue());
+}
 
 ActionButton::ActionButton(const CRect& size, SynthEditor* editor, long tag, CBitmap* bitmap)
     : CKickButton(size, listenerOf(editor), tag, frameHeight(bitmap, 2), bitmap, CPoint(0, 0)) {}

@@ -23,12 +23,12 @@ constexpr int kActionPatchLoad = 67;
 constexpr int kActionPatchSave = 68;
 constexpr int kActionBankLoad = 69;
 constexpr int kActionBankSave = 70;
-constexpr int kActionRename = 72;           // the name field; acts on any value
-constexpr int kActionFirstGenerator = 74;   // child slot 0; slot i is kActionFirstGenerator + i
-constexpr int kActionLastGenerator = 89;    // child slot 15
+constexpr int kActionRename = 72;          // the name field; acts on any value
+constexpr int kActionFirstGenerator = 74;  // child slot 0; slot i is kActionFirstGenerator + i
+constexpr int kActionLastGenerator = 89;   // child slot 15
 constexpr int kActionAddToPool = 90;
-constexpr int kActionPopulate = 91;         // a new generation, mild mutation
-constexpr int kActionPopulateMore = 92;     // a new generation, strong mutation
+constexpr int kActionPopulate = 91;      // a new generation, mild mutation
+constexpr int kActionPopulateMore = 92;  // a new generation, strong mutation
 constexpr int kFirstAction = kActionPreviousPatch;
 constexpr int kLastAction = kActionPopulateMore;
 
@@ -46,9 +46,9 @@ constexpr bool hasNoControl(int index) {
 
 // Every control bitmap the editor holds while open, one loaded instance per entry. 232 (PATCH)
 // and 235 (BANK) appear twice: each of their two buttons has an instance of its own.
-constexpr std::array<int, 39> kControlBitmaps = {
-    238, 239, 240, 241, 242, 243, 244, 245, 246, 247, 248, 268, 269, 270, 230, 231, 232, 232, 235, 235,
-    266, 267, 249, 264, 257, 258, 259, 260, 261, 262, 263, 265, 250, 251, 252, 253, 254, 255, 256};
+constexpr std::array<int, 39> kControlBitmaps = {238, 239, 240, 241, 242, 243, 244, 245, 246, 247, 248, 268, 269,
+                                                 270, 230, 231, 232, 232, 235, 235, 266, 267, 249, 264, 257, 258,
+                                                 259, 260, 261, 262, 263, 265, 250, 251, 252, 253, 254, 255, 256};
 
 enum class ControlKind { Knob, WaveformSwitch, OnOffButton, Slider, Display, ActionButton, NameField };
 
@@ -56,7 +56,7 @@ enum class ControlKind { Knob, WaveformSwitch, OnOffButton, Slider, Display, Act
 enum class DisplayText { NoText, DelayTime, Percent, PercentRound, ProgramNumber, ProcFunction, OscCount };
 
 constexpr int kNoTag = -1;
-constexpr int kShowsProgram = -2;   // the program number display shows programSelector
+constexpr int kShowsProgram = -2;  // the program number display shows programSelector
 constexpr float kNoDefault = -1.0f;
 
 // The FUNCTION slider's handle runs with its left edge from x 61 to x 275.
@@ -64,19 +64,19 @@ constexpr int kSliderMinPos = 61;
 constexpr int kSliderMaxPos = 275;
 
 struct ControlLayout {
-    PanelRow row;       // the panel row it sits on (resources/PanelLayout.h)
+    PanelRow row;  // the panel row it sits on (resources/PanelLayout.h)
     ControlKind kind;
-    int tag;            // parameter 0..63, action 65..92, or kNoTag for displays
-    int shows;          // the parameter the control shows (the tag for controls), or kShowsProgram
-    CRect rect;         // the row's rectangle, frame pixels: left, top, right, bottom
-    int bitmap;         // the row's resource id (the handle for the slider), 0 for none
-    int trackBitmap;    // the row's slider track, 0 otherwise
+    int tag;                                 // parameter 0..63, action 65..92, or kNoTag for displays
+    int shows;                               // the parameter the control shows (the tag for controls), or kShowsProgram
+    CRect rect;                              // the row's rectangle, frame pixels: left, top, right, bottom
+    int bitmap;                              // the row's resource id (the handle for the slider), 0 for none
+    int trackBitmap;                         // the row's slider track, 0 otherwise
     int bitmapCopy = 0;                      // which instance of a bitmap listed twice in kControlBitmaps
     int frames = 0;                          // frames in the bitmap, 0 for none
     int frameHeight = 0;                     // pixels of one frame
     float defaultValue = kNoDefault;         // setDefaultValue, or kNoDefault
     DisplayText text = DisplayText::NoText;  // displays only
-    int syncedBy = -1;  // delay time displays: the sync parameter that switches their converter
+    int syncedBy = -1;                       // delay time displays: the sync parameter that switches their converter
     CFont font = kSystemFont;                // displays and the name field
 };
 

@@ -92,13 +92,20 @@ std::string sentence(const char* text) {
 
 CParamDisplay::StringConvertWithUser converterFor(DisplayText text) {
     switch (text) {
-    case DisplayText::DelayTime: return delayTimeStringConvert;
-    case DisplayText::Percent: return percentStringConvert;
-    case DisplayText::PercentRound: return percentRoundStringConvert;
-    case DisplayText::ProgramNumber: return programNumberStringConvert;
-    case DisplayText::ProcFunction: return procFunctionStringConvert;
-    case DisplayText::OscCount: return oscCountStringConvert;
-    case DisplayText::NoText: break;
+        case DisplayText::DelayTime:
+            return delayTimeStringConvert;
+        case DisplayText::Percent:
+            return percentStringConvert;
+        case DisplayText::PercentRound:
+            return percentRoundStringConvert;
+        case DisplayText::ProgramNumber:
+            return programNumberStringConvert;
+        case DisplayText::ProcFunction:
+            return procFunctionStringConvert;
+        case DisplayText::OscCount:
+            return oscCountStringConvert;
+        case DisplayText::NoText:
+            break;
     }
     return nullptr;
 }
@@ -109,7 +116,9 @@ constexpr size_t kNameCapacity = kProgramNameSize - 1;  // a program name's char
 constexpr float kPopulateMutation = 0.12f;
 constexpr float kPopulateMoreMutation = 0.25f;
 
-bool isAction(int index) { return index >= kFirstAction && index <= kLastAction; }
+bool isAction(int index) {
+    return index >= kFirstAction && index <= kLastAction;
+}
 
 // The tags valueChanged hands to the plug-in: 0 to 92 but 25 to 27 (three of the parameters
 // without a control) and 71, which no action has.
@@ -272,52 +281,52 @@ CControl* SynthEditor::makeControl(const ControlLayout& layout) {
     CBitmap* bitmap = slot >= 0 ? bitmaps_[static_cast<size_t>(slot)] : nullptr;
     CControl* control = nullptr;
     switch (layout.kind) {
-    case ControlKind::Knob:
-        control = new CAnimKnob(layout.rect, this, layout.tag, layout.frames, bitmap->getHeight() / layout.frames,
-                                bitmap, CPoint(0, 0));
-        break;
-    case ControlKind::WaveformSwitch:
-        control = new WaveformSwitch(layout.rect, this, layout.tag, bitmap, CPoint(0, 0));
-        break;
-    case ControlKind::OnOffButton:
-        control = new COnOffButton(layout.rect, this, layout.tag, bitmap);
-        break;
-    case ControlKind::Slider: {
-        const int trackSlot = bitmapSlot(layout.trackBitmap, 0);
-        auto* slider = new CHorizontalSlider(layout.rect, this, layout.tag, kSliderMinPos, kSliderMaxPos, bitmap,
-                                             bitmaps_[static_cast<size_t>(trackSlot)], CPoint(0, 0),
-                                             CHorizontalSlider::kLeft);
-        slider->setOffsetHandle(CPoint(0, 0));
-        slider->setFreeClick(false);
-        control = slider;
-        break;
-    }
-    case ControlKind::ActionButton:
-        control = new ActionButton(layout.rect, this, layout.tag, bitmap);
-        break;
-    case ControlKind::Display: {
-        auto* display = new CParamDisplay(layout.rect, nullptr, 0);
-        display->setFont(layout.font);
-        display->setFontColor(kDisplayTextColor);
-        display->setBackColor(kBlackCColor);
-        display->setFrameColor(kBlackCColor);
-        display->setHoriAlign(kCenterText);
-        const bool synced = layout.syncedBy >= 0 && plugin_->parameterValue(layout.syncedBy) != 0.0f;
-        display->setStringConvert(synced ? syncDivisionStringConvert : converterFor(layout.text),
-                                  static_cast<void*>(plugin_));
-        display->setValue(layout.shows == kShowsProgram ? plugin_->programSelector()
-                                                        : plugin_->parameterValue(layout.shows));
-        return display;
-    }
-    case ControlKind::NameField: {
-        auto* field = new NameField(layout.rect, this, layout.tag, plugin_->programName(programIndex()));
-        field->setFont(layout.font);
-        field->setFontColor(kDisplayTextColor);
-        field->setBackColor(kBlackCColor);
-        field->setFrameColor(kBlackCColor);
-        field->setHoriAlign(kCenterText);
-        return field;
-    }
+        case ControlKind::Knob:
+            control = new CAnimKnob(layout.rect, this, layout.tag, layout.frames, bitmap->getHeight() / layout.frames,
+                                    bitmap, CPoint(0, 0));
+            break;
+        case ControlKind::WaveformSwitch:
+            control = new WaveformSwitch(layout.rect, this, layout.tag, bitmap, CPoint(0, 0));
+            break;
+        case ControlKind::OnOffButton:
+            control = new COnOffButton(layout.rect, this, layout.tag, bitmap);
+            break;
+        case ControlKind::Slider: {
+            const int trackSlot = bitmapSlot(layout.trackBitmap, 0);
+            auto* slider =
+                new CHorizontalSlider(layout.rect, this, layout.tag, kSliderMinPos, kSliderMaxPos, bitmap,
+                                      bitmaps_[static_cast<size_t>(trackSlot)], CPoint(0, 0), CHorizontalSlider::kLeft);
+            slider->setOffsetHandle(CPoint(0, 0));
+            slider->setFreeClick(false);
+            control = slider;
+            break;
+        }
+        case ControlKind::ActionButton:
+            control = new ActionButton(layout.rect, this, layout.tag, bitmap);
+            break;
+        case ControlKind::Display: {
+            auto* display = new CParamDisplay(layout.rect, nullptr, 0);
+            display->setFont(layout.font);
+            display->setFontColor(kDisplayTextColor);
+            display->setBackColor(kBlackCColor);
+            display->setFrameColor(kBlackCColor);
+            display->setHoriAlign(kCenterText);
+            const bool synced = layout.syncedBy >= 0 && plugin_->parameterValue(layout.syncedBy) != 0.0f;
+            display->setStringConvert(synced ? syncDivisionStringConvert : converterFor(layout.text),
+                                      static_cast<void*>(plugin_));
+            display->setValue(layout.shows == kShowsProgram ? plugin_->programSelector()
+                                                            : plugin_->parameterValue(layout.shows));
+            return display;
+        }
+        case ControlKind::NameField: {
+            auto* field = new NameField(layout.rect, this, layout.tag, plugin_->programName(programIndex()));
+            field->setFont(layout.font);
+            field->setFontColor(kDisplayTextColor);
+            field->setBackColor(kBlackCColor);
+            field->setFrameColor(kBlackCColor);
+            field->setHoriAlign(kCenterText);
+            return field;
+        }
     }
     if (layout.defaultValue != kNoDefault) {
         control->setDefaultValue(layout.defaultValue);
@@ -509,9 +518,13 @@ void SynthEditor::fileAction(int index) {
     const bool patch = index == kActionPatchLoad || index == kActionPatchSave;
     char path[kSelectedPathSize] = {};
     switch (chooseWithLibrary(open, patch, path)) {
-    case LibraryChoice::chosen: fileOperation(index, path); return;
-    case LibraryChoice::none: return;  // cancelled: no failure
-    case LibraryChoice::noLibrary: break;
+        case LibraryChoice::chosen:
+            fileOperation(index, path);
+            return;
+        case LibraryChoice::none:
+            return;  // cancelled: no failure
+        case LibraryChoice::noLibrary:
+            break;
     }
     FileRequest request;
     request.open = open;
@@ -544,7 +557,9 @@ void SynthEditor::pollFileDialog() {
     }
 }
 
-bool SynthEditor::fileDialogOpen() const { return dialog_ != nullptr; }
+bool SynthEditor::fileDialogOpen() const {
+    return dialog_ != nullptr;
+}
 
 void SynthEditor::fileOperation(int index, const std::string& chosen) {
     const bool open = index == kActionPatchLoad || index == kActionBankLoad;
@@ -553,10 +568,18 @@ void SynthEditor::fileOperation(int index, const std::string& chosen) {
     copyText(path, sizeof path, chosen);
     bool done = false;
     switch (index) {
-    case kActionPatchLoad: done = plugin_->loadPatch(path); break;
-    case kActionPatchSave: done = plugin_->savePatch(path); break;
-    case kActionBankLoad: done = plugin_->loadBank(path); break;
-    default: done = plugin_->saveBank(path); break;
+        case kActionPatchLoad:
+            done = plugin_->loadPatch(path);
+            break;
+        case kActionPatchSave:
+            done = plugin_->savePatch(path);
+            break;
+        case kActionBankLoad:
+            done = plugin_->loadBank(path);
+            break;
+        default:
+            done = plugin_->saveBank(path);
+            break;
     }
     if (done) {
         return;
@@ -632,15 +655,19 @@ void SynthEditor::showTip(long tag) {
         // A synced delay time counts divisions of a beat, as its display does.
         bool synced = false;
         for (const ControlLayout& other : kControlLayout) {
-            synced = synced || (other.shows == tag && other.syncedBy >= 0 && plugin_->parameterValue(other.syncedBy) != 0.0f);
+            synced = synced ||
+                     (other.shows == tag && other.syncedBy >= 0 && plugin_->parameterValue(other.syncedBy) != 0.0f);
         }
-        const std::string text = synced ? units::echoDivisionText(value) : parameterValueText(static_cast<int>(tag), value);
+        const std::string text =
+            synced ? units::echoDivisionText(value) : parameterValueText(static_cast<int>(tag), value);
         frame->showValueTip(layout.rect, sentence(parameterPurpose(static_cast<int>(tag))), text);
         return;
     }
 }
 
-void SynthEditor::beginEdit(VstInt32 index) { showTip(index); }
+void SynthEditor::beginEdit(VstInt32 index) {
+    showTip(index);
+}
 
 void SynthEditor::endEdit(VstInt32 index) {
     if (frame && index >= 0 && index < kNumParameters) {

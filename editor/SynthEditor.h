@@ -130,11 +130,11 @@ private:
     CBitmap* background_ = nullptr;
     std::array<CBitmap*, kControlBitmaps.size()> bitmaps_{};
     std::array<CControl*, kControlLayout.size()> controls_{};
-    CTextLabel* notice_ = nullptr;  // on the frame while it shows; GUI thread only
+    CTextLabel* notice_ = nullptr;               // on the frame while it shows; GUI thread only
     std::unique_ptr<DesktopFileDialog> dialog_;  // the desktop's dialog while it is open
-    int dialogAction_ = 0;                         // the file button that opened it
-    bool scaleChosen_ = false;                     // since the window last closed
-    bool installationNotice_ = false;              // notice_ tells of the installation, not of a file operation
+    int dialogAction_ = 0;                       // the file button that opened it
+    bool scaleChosen_ = false;                   // since the window last closed
+    bool installationNotice_ = false;            // notice_ tells of the installation, not of a file operation
     // Rows bound to each parameter index (a control and possibly its display), -1 for none.
     std::array<std::array<int, 2>, kNumParameters> boundRows_{};
 

@@ -13,7 +13,6 @@ namespace vnx {
 
 namespace {
 
-
 void writeText(char* text, const char* value) {
     std::strncpy(text, value, kDisplayTextSize - 1);
     text[kDisplayTextSize - 1] = 0;
@@ -26,8 +25,8 @@ void writeInt(char* text, long long value) {
 
 // value with a fixed number of decimals, rounded as printf's "%1.Nf" rounds.
 void writeFixed(char* text, float value, int decimals) {
-    const auto result =
-        std::to_chars(text, text + kDisplayTextSize - 1, static_cast<double>(value), std::chars_format::fixed, decimals);
+    const auto result = std::to_chars(text, text + kDisplayTextSize - 1, static_cast<double>(value),
+                                      std::chars_format::fixed, decimals);
     *result.ptr = 0;
 }
 
@@ -59,7 +58,7 @@ void syncDivisionStringConvert(float value, char* text, void* /*plugin*/) {
     constexpr struct {
         float from;
         const char* text;
-    } kDivisions[] = {{0.875f, " 1"}, {0.75f, "/2"},  {0.625f, "/4"},  {0.5f, "/8"},
+    } kDivisions[] = {{0.875f, " 1"},  {0.75f, "/2"},  {0.625f, "/4"}, {0.5f, "/8"},
                       {0.375f, "/16"}, {0.25f, "/32"}, {0.125f, "/64"}};
     for (const auto& division : kDivisions) {
         if (value >= division.from) {

@@ -11,9 +11,9 @@ namespace vnx {
 
 struct Voice {
     int32_t note = 0;
-    int32_t velocity = 0;  // 1..127
-    float pitchBend = 0.0f;  // semitones
-    float modWheel = 0.0f;   // 0..1
+    int32_t velocity = 0;       // 1..127
+    float pitchBend = 0.0f;     // semitones
+    float modWheel = 0.0f;      // 0..1
     int32_t startDelay = 0;     // frames to wait before sounding
     int32_t releaseDelay = -1;  // frames from the period start to the release; -1 until requested
     bool releaseRequested = false;

@@ -8,7 +8,6 @@
 
 namespace vnx {
 
-
 void SynthEngine::setupOscillators(Voice& voice) {
     float fine[3];
     for (int k = 0; k < 3; ++k) {
@@ -66,8 +65,8 @@ void SynthEngine::preparePeriod(Voice& voice, const PeriodModulation& mod, Voice
     // Envelopes in their fixed order: proc, amplitude, filter.
     const EnvelopeLevel procLevel =
         procEnvelope_.level(voice.envelopeTime, voice.releaseStartTime, voice.releasing, voice.releaseLevelProc);
-    const ProcInputs procInputs{procLevel.level,       c.procAmount, c.procInvert ? 1.0f : 0.0f,
-                                c.procFunction,        c.flangeFeedback, mod.zone,
+    const ProcInputs procInputs{procLevel.level, c.procAmount,     c.procInvert ? 1.0f : 0.0f,
+                                c.procFunction,  c.flangeFeedback, mod.zone,
                                 mod.sampleRate};
     run.proc = procSetup(voice.proc, procInputs, noise_);
     for (int k = 0; k < 3; ++k) {
@@ -82,10 +81,9 @@ void SynthEngine::preparePeriod(Voice& voice, const PeriodModulation& mod, Voice
 
     const EnvelopeLevel filterLevel =
         filterEnvelope_.level(voice.envelopeTime, voice.releaseStartTime, voice.releasing, voice.releaseLevelFilter);
-    run.ladder = ladderPeriod(
-        mod.filterBase, filterLevel.level, clampFinite(c.filterEnvAmount, 0.0f, 1.0f),
-        static_cast<float>(voice.velocity), clampFinite(c.filterVelocity, 0.0f, 1.0f),
-        clampFinite(c.resonance, 0.0f, 1.0f), c.filterHighPass ? 1.0f : 0.0f, mod.sampleRate);
+    run.ladder = ladderPeriod(mod.filterBase, filterLevel.level, clampFinite(c.filterEnvAmount, 0.0f, 1.0f),
+                              static_cast<float>(voice.velocity), clampFinite(c.filterVelocity, 0.0f, 1.0f),
+                              clampFinite(c.resonance, 0.0f, 1.0f), c.filterHighPass ? 1.0f : 0.0f, mod.sampleRate);
     run.bypass = c.filterBypass;
 }
 

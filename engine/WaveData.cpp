@@ -16,9 +16,21 @@ struct SampleLayout {
 // Loop lengths bind the data file: every recording holds a whole number of cycles in its loop.
 constexpr std::array<SampleLayout, kWaveSamples> kLayout{{
     {57, 99223},  // sine
-    {45, 97859}, {57, 98645}, {69, 98786}, {81, 99022}, {93, 99126},  // pulse
-    {45, 97882}, {57, 98450}, {69, 98790}, {81, 70678}, {93, 99066},  // saw
-    {45, 97856}, {57, 98645}, {69, 98991}, {81, 99115}, {93, 99098},  // square
+    {45, 97859},
+    {57, 98645},
+    {69, 98786},
+    {81, 99022},
+    {93, 99126},  // pulse
+    {45, 97882},
+    {57, 98450},
+    {69, 98790},
+    {81, 70678},
+    {93, 99066},  // saw
+    {45, 97856},
+    {57, 98645},
+    {69, 98991},
+    {81, 99115},
+    {93, 99098},  // square
 }};
 
 void makeSine(int16_t* data) {

@@ -80,7 +80,9 @@ private:
         return c;
     }
 
-    bool skipTo(char expected) { return skipBlanks() == static_cast<unsigned char>(expected); }
+    bool skipTo(char expected) {
+        return skipBlanks() == static_cast<unsigned char>(expected);
+    }
 
     // The characters of word, directly, with no blank between them.
     bool exactly(const char* word) {
@@ -109,7 +111,9 @@ private:
     }
 
     // `= "value"` with blanks allowed before the equals sign and the quote.
-    bool quotedAttribute(char* value) { return skipTo('=') && skipTo('"') && readUpTo('"', value); }
+    bool quotedAttribute(char* value) {
+        return skipTo('=') && skipTo('"') && readUpTo('"', value);
+    }
 
     bool readPatch(int row) {
         if (!(skipTo('n') && exactly("ame") && quotedAttribute(scratch_.names[row].data()) &&  //

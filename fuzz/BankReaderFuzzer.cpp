@@ -26,7 +26,7 @@ using vnx::ScratchBank;
 constexpr float kSentinel = -7.0f;
 
 int inputFd = -1;
-std::string inputPath;     // /proc/self/fd/N of an in-memory file holding the input
+std::string inputPath;        // /proc/self/fd/N of an in-memory file holding the input
 std::string roundTripFolder;  // private, removed at exit
 std::string roundTripPath;    // a patch file in it
 
@@ -98,7 +98,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     check(inputFd >= 0, "memfd_create failed");
     inputPath = "/proc/self/fd/" + std::to_string(inputFd);
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : tmp && *tmp ? tmp : "/tmp") +
+    std::string pattern = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                      : tmp && *tmp                   ? tmp
+                                                                      : "/tmp") +
                           "/vnx-bank-fuzz-XXXXXX";
     check(::mkdtemp(pattern.data()) != nullptr, "mkdtemp failed");
     roundTripFolder = pattern;

@@ -56,8 +56,8 @@ OpWriter& set(OpWriter& w, std::initializer_list<std::pair<int, float>> values) 
 
 // A patch file naming two values as the text gives them.
 std::string hostilePatch(const std::string& value) {
-    return "<bank product=\"Varnoxel\" version=\"1.0\"><patch name=\"Hostile\" number=\"0\"><p i=\"osc1 fine\">" + value +
-           "</p><p i=\"amp sustain\">" + value + "</p></patch></bank>";
+    return "<bank product=\"Varnoxel\" version=\"1.0\"><patch name=\"Hostile\" number=\"0\"><p i=\"osc1 fine\">" +
+           value + "</p><p i=\"amp sustain\">" + value + "</p></patch></bank>";
 }
 
 void valuesFromTheHost() {

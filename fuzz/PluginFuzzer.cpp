@@ -20,8 +20,8 @@
 #include <string>
 #include <system_error>
 
-#include "plugin/WaveBankCache.h"
 #include "fuzz/PluginSession.h"
+#include "plugin/WaveBankCache.h"
 
 namespace {
 
@@ -101,7 +101,9 @@ void clearFolder(const std::string& folder) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : tmp && *tmp ? tmp : "/tmp") +
+    std::string pattern = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                      : tmp && *tmp                   ? tmp
+                                                                      : "/tmp") +
                           "/vnx-plugin-fuzz-XXXXXX";
     check(::mkdtemp(pattern.data()) != nullptr, "mkdtemp failed");
     root = pattern;

@@ -70,13 +70,13 @@ constexpr int kTextQueryCount = 11;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-constexpr float kSpecialValues[16] = {0.0f, 1.0f,   -0.0f,  0.5f,  -1.0f, 2.0f, 500.0f,          -500.0f,
+constexpr float kSpecialValues[16] = {0.0f, 1.0f,  -0.0f,  0.5f, -1.0f, 2.0f,  500.0f,       -500.0f,
                                       1e3f, 1e30f, -1e30f, kNaN, kInf,  -kInf, FLT_TRUE_MIN, FLT_MAX};
 
-constexpr int32_t kSpecialInts[16] = {-1,   -2,   -128, -4096, 255, 256, 512, 1024,
+constexpr int32_t kSpecialInts[16] = {-1,   -2,   -128, -4096, 255,   256,     512,       1024,
                                       4095, 4096, 4097, 8192,  65536, 1 << 20, INT32_MIN, INT32_MAX};
 
-constexpr float kRates[16] = {0.0f,     -1.0f,    -44100.0f, 1.0f,     999.0f,   1000.0f,  8000.0f, 11025.0f,
+constexpr float kRates[16] = {0.0f,     -1.0f,    -44100.0f, 1.0f,     999.0f,   1000.0f,  8000.0f,   11025.0f,
                               22050.0f, 32000.0f, 44100.0f,  48000.0f, 88200.0f, 96000.0f, 192000.0f, 384000.0f};
 
 // Sizes of the host's text buffers: the published ones, and 10 bytes for parameter texts (the

@@ -21,9 +21,9 @@ namespace vnx::fuzz {
 
 namespace {
 
-constexpr const char* kOpNames[kOpCount] = {"setParameter", "midi",     "block",    "sampleRate", "blockSize",
-                                            "mains",        "program",  "programName", "getText", "dispatch",
-                                            "loadFile",     "saveFile", "tempo",    "editorAction", "chunk"};
+constexpr const char* kOpNames[kOpCount] = {"setParameter", "midi",     "block",       "sampleRate",   "blockSize",
+                                            "mains",        "program",  "programName", "getText",      "dispatch",
+                                            "loadFile",     "saveFile", "tempo",       "editorAction", "chunk"};
 
 constexpr int32_t kMaxBlockFrames = 4096;
 
@@ -427,8 +427,8 @@ void PluginSession::setChunk(ByteReader& in) {
     // A copy of exactly the chunk's size, so that a read past its end is seen.
     auto data = std::make_unique<uint8_t[]>(chunk.size() + 1);
     std::memcpy(data.get(), chunk.data(), chunk.size());
-    const VstIntPtr taken =
-        dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(chunk.size()), chunk.empty() ? nullptr : data.get());
+    const VstIntPtr taken = dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(chunk.size()),
+                                     chunk.empty() ? nullptr : data.get());
     trace("chunk %s, edit %d, %zu bytes: %s", program ? "program" : "bank", static_cast<int>(edit), chunk.size(),
           taken ? "taken" : "refused");
     const std::vector<uint8_t> after = getChunk(program);

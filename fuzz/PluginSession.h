@@ -50,8 +50,7 @@ private:
     void setChunk(ByteReader& in);
     std::vector<uint8_t> getChunk(bool program);
 
-    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0.0f);
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
     // Hands the queued events to the plug-in; returns the list, to be kept until the block ends.
     std::unique_ptr<unsigned char[]> deliverEvents();
     std::string pathFor(int variant, const std::string& name) const;

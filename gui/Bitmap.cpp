@@ -77,8 +77,8 @@ std::shared_ptr<const BitmapPixels> decodedPixels(long id, int scale) {
         }
         pixels = pixelsFromRgba(width, height, resource.height / frames, frames, scale, rgba.data(), 4);
     } else if (resource.rgb && scale == kScaleOne) {
-        pixels = pixelsFromRgba(resource.width, resource.height, resource.height / frames, frames, scale,
-                                resource.rgb, 3);
+        pixels =
+            pixelsFromRgba(resource.width, resource.height, resource.height / frames, frames, scale, resource.rgb, 3);
     } else {
         return nullptr;
     }
@@ -194,6 +194,6 @@ CColor CBitmap::getPixel(int x, int y) const {
         return CColor();
     }
     const std::uint32_t p = pixels->at(x, y);
-    return CColor(static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8), static_cast<unsigned char>(p),
-                  static_cast<unsigned char>(p >> 24));
+    return CColor(static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                  static_cast<unsigned char>(p), static_cast<unsigned char>(p >> 24));
 }

@@ -18,7 +18,9 @@ static void drawFrame(CDrawContext* context, CBitmap* bitmap, const CRect& rect,
 
 CAnimKnob::CAnimKnob(const CRect& size, CControlListener* listener, long tag, int subPixmaps, int heightOfOneImage,
                      CBitmap* background, const CPoint& offset)
-    : CControl(size, listener, tag, background), subPixmaps(subPixmaps), heightOfOneImage(heightOfOneImage),
+    : CControl(size, listener, tag, background),
+      subPixmaps(subPixmaps),
+      heightOfOneImage(heightOfOneImage),
       offset(offset) {}
 
 void CAnimKnob::draw(CDrawContext* context) {
@@ -65,10 +67,12 @@ bool CAnimKnob::onWheel(CDrawContext* context, const CPoint&, float distance, lo
 // ---------------------------------------------------------------------------------------------
 
 CHorizontalSwitch::CHorizontalSwitch(const CRect& size, CControlListener* listener, long tag, int subPixmaps,
-                                     int heightOfOneImage, int maxPositions, CBitmap* background,
-                                     const CPoint& offset)
-    : CControl(size, listener, tag, background), subPixmaps(subPixmaps), heightOfOneImage(heightOfOneImage),
-      maxPositions(std::max(maxPositions, 1)), offset(offset) {}
+                                     int heightOfOneImage, int maxPositions, CBitmap* background, const CPoint& offset)
+    : CControl(size, listener, tag, background),
+      subPixmaps(subPixmaps),
+      heightOfOneImage(heightOfOneImage),
+      maxPositions(std::max(maxPositions, 1)),
+      offset(offset) {}
 
 int CHorizontalSwitch::positionAt(int x) const {
     if (size.width() <= 0) {
@@ -116,7 +120,11 @@ void CHorizontalSwitch::mouseUp(CDrawContext*, const CPoint&, long) {
 
 CHorizontalSlider::CHorizontalSlider(const CRect& size, CControlListener* listener, long tag, int minPos, int maxPos,
                                      CBitmap* handle, CBitmap* background, const CPoint& offset, int style)
-    : CControl(size, listener, tag, background), minPos(minPos), maxPos(maxPos), handle(handle), offset(offset),
+    : CControl(size, listener, tag, background),
+      minPos(minPos),
+      maxPos(maxPos),
+      handle(handle),
+      offset(offset),
       style(style) {
     if (handle) {
         handle->remember();
@@ -134,7 +142,9 @@ void CHorizontalSlider::setOffsetHandle(const CPoint& where) {
     setDirty();
 }
 
-int CHorizontalSlider::getHandleWidth() const { return handle ? handle->getWidth() : 0; }
+int CHorizontalSlider::getHandleWidth() const {
+    return handle ? handle->getWidth() : 0;
+}
 
 int CHorizontalSlider::getHandleLeft() const {
     const float v = (style & kRight) ? 1.0f - getValue() : getValue();
@@ -145,8 +155,8 @@ float CHorizontalSlider::valueForHandleLeft(int handleLeft) const {
     if (maxPos == minPos) {
         return 0.0f;
     }
-    const float v = std::clamp(static_cast<float>(handleLeft - offsetHandle.x - minPos) / static_cast<float>(maxPos - minPos),
-                               0.0f, 1.0f);
+    const float v = std::clamp(
+        static_cast<float>(handleLeft - offsetHandle.x - minPos) / static_cast<float>(maxPos - minPos), 0.0f, 1.0f);
     return (style & kRight) ? 1.0f - v : v;
 }
 

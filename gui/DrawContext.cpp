@@ -9,14 +9,21 @@
 
 int fontSize(CFont font) {
     switch (font) {
-    case kNormalFontVeryBig: return 18;
-    case kNormalFontBig: return 14;
-    case kNormalFontSmall: return 11;
-    case kNormalFontSmaller: return 10;
-    case kNormalFontVerySmall: return 9;
-    case kSymbolFont: return 13;
-    case kSystemFont:
-    case kNormalFont: break;
+        case kNormalFontVeryBig:
+            return 18;
+        case kNormalFontBig:
+            return 14;
+        case kNormalFontSmall:
+            return 11;
+        case kNormalFontSmaller:
+            return 10;
+        case kNormalFontVerySmall:
+            return 9;
+        case kSymbolFont:
+            return 13;
+        case kSystemFont:
+        case kNormalFont:
+            break;
     }
     return 12;
 }
@@ -96,7 +103,9 @@ std::vector<int> cutWithEllipsis(const GlyphAtlas& atlas, const std::vector<int>
 CDrawContext::CDrawContext(PixelImage& target, int scalePercent)
     : image(target), scale(scalePercent > 0 ? scalePercent : kScaleOne), clip(0, 0, target.width, target.height) {}
 
-CRect CDrawContext::physical(const CRect& r) const { return scaledRect(r, scale).intersection(clip); }
+CRect CDrawContext::physical(const CRect& r) const {
+    return scaledRect(r, scale).intersection(clip);
+}
 
 void CDrawContext::fillPhysical(const CRect& area, const CColor& color) {
     const CRect a = area.intersection(clip);
@@ -143,9 +152,13 @@ void CDrawContext::setClipRect(const CRect& rect) {
     clip = scaledRect(rect, scale).intersection(CRect(0, 0, image.width, image.height));
 }
 
-void CDrawContext::resetClipRect() { clip = CRect(0, 0, image.width, image.height); }
+void CDrawContext::resetClipRect() {
+    clip = CRect(0, 0, image.width, image.height);
+}
 
-const GlyphAtlas* CDrawContext::atlas() const { return findGlyphAtlas(fontPixels, scale); }
+const GlyphAtlas* CDrawContext::atlas() const {
+    return findGlyphAtlas(fontPixels, scale);
+}
 
 int CDrawContext::getStringWidth(const char* text) {
     const GlyphAtlas* font = atlas();
@@ -168,7 +181,8 @@ std::string CDrawContext::fittedString(const char* text, const CRect& rect) {
     }
     std::string shown;
     for (int g : cutWithEllipsis(*font, glyphs, box.width() - 2 * scaledCoordinate(kTextInset, scale))) {
-        shown += g == GlyphAtlas::kEllipsisGlyph ? std::string("\xE2\x80\xA6") : std::string(1, static_cast<char>(g + 32));
+        shown +=
+            g == GlyphAtlas::kEllipsisGlyph ? std::string("\xE2\x80\xA6") : std::string(1, static_cast<char>(g + 32));
     }
     return shown;
 }
@@ -243,7 +257,8 @@ void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& dest, const CP
         return;
     }
     // Only the bitmap's own pixels: the part of dest beyond the bitmap is left as it was.
-    const CRect inBitmap = CRect(0, 0, bitmap.getWidth(), bitmap.getHeight()).offset(dest.left - source.x, dest.top - source.y);
+    const CRect inBitmap =
+        CRect(0, 0, bitmap.getWidth(), bitmap.getHeight()).offset(dest.left - source.x, dest.top - source.y);
     const CRect logical = dest.intersection(inBitmap);
     if (logical.isEmpty()) {
         return;

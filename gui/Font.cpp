@@ -48,7 +48,9 @@ const GlyphAtlas* findGlyphAtlas(int pixelSize, int scalePercent) {
     return best;
 }
 
-int glyphIndexOf(unsigned char c) { return c >= 32 && c < 127 ? c - 32 : '?' - 32; }
+int glyphIndexOf(unsigned char c) {
+    return c >= 32 && c < 127 ? c - 32 : '?' - 32;
+}
 
 int textAdvance(const GlyphAtlas& atlas, std::string_view text) {
     int width = 0;

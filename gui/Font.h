@@ -23,10 +23,10 @@ struct GlyphAtlas {
     static constexpr int kGlyphs = 96;
     static constexpr int kEllipsisGlyph = 95;
 
-    int pixelSize = 0;     // the size in frame pixels (kNormalFontVerySmall: 9)
+    int pixelSize = 0;  // the size in frame pixels (kNormalFontVerySmall: 9)
     int scalePercent = 100;
-    int ascent = 0;        // physical pixels above the baseline
-    int descent = 0;       // and below it
+    int ascent = 0;   // physical pixels above the baseline
+    int descent = 0;  // and below it
     GlyphMetrics glyphs[kGlyphs];
     const unsigned char* coverage = nullptr;  // constant data that outlives the registration
 };

@@ -8,9 +8,14 @@
 #include "gui/ValueTip.h"
 
 CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor, int scalePercent)
-    : CView(size), editor(editor), parent(systemWindow), scale(scalePercent > 0 ? scalePercent : kScaleOne),
-      backBuffer(std::max(scaledCoordinate(size.width(), scale), 1), std::max(scaledCoordinate(size.height(), scale), 1)),
-      context(std::make_unique<CDrawContext>(backBuffer, scale)), tip(std::make_unique<CValueTip>()) {
+    : CView(size),
+      editor(editor),
+      parent(systemWindow),
+      scale(scalePercent > 0 ? scalePercent : kScaleOne),
+      backBuffer(std::max(scaledCoordinate(size.width(), scale), 1),
+                 std::max(scaledCoordinate(size.height(), scale), 1)),
+      context(std::make_unique<CDrawContext>(backBuffer, scale)),
+      tip(std::make_unique<CValueTip>()) {
     if (systemWindow) {
         window = PlatformWindow::create(systemWindow, scaledRect(size, scale));
         if (window) {
@@ -100,7 +105,9 @@ void CFrame::drawView(CView* view, CDrawContext* target) {
     }
 }
 
-void CFrame::invalidRect(const CRect& area) { invalid = invalid.unite(area.intersection(bounds())); }
+void CFrame::invalidRect(const CRect& area) {
+    invalid = invalid.unite(area.intersection(bounds()));
+}
 
 void CFrame::redrawArea(const CRect& area) {
     CDrawContext* target = context.get();
@@ -191,7 +198,9 @@ void CFrame::hideValueTip(std::chrono::milliseconds after) {
     invalidRect(tip->getViewSize());
 }
 
-const CValueTip* CFrame::getValueTip() const { return tipShown ? tip.get() : nullptr; }
+const CValueTip* CFrame::getValueTip() const {
+    return tipShown ? tip.get() : nullptr;
+}
 
 bool CFrame::addView(CView* view) {
     if (!view || isChild(view)) {
@@ -229,7 +238,9 @@ void CFrame::removeAll(bool withForget) {
     }
 }
 
-bool CFrame::isChild(const CView* view) const { return std::find(views.begin(), views.end(), view) != views.end(); }
+bool CFrame::isChild(const CView* view) const {
+    return std::find(views.begin(), views.end(), view) != views.end();
+}
 
 CView* CFrame::getView(int index) const {
     return index >= 0 && index < getNbViews() ? views[static_cast<size_t>(index)] : nullptr;
@@ -268,7 +279,8 @@ CColor CFrame::getBackBufferPixel(int x, int y) const {
         return CColor();
     }
     const std::uint32_t p = backBuffer.row(y)[x];
-    return CColor(static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8), static_cast<unsigned char>(p));
+    return CColor(static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                  static_cast<unsigned char>(p));
 }
 
 void CFrame::mouseDown(CDrawContext* target, const CPoint& where, long buttons) {
@@ -320,13 +332,17 @@ bool CFrame::onKeyUp(int character, int virtualKey, long modifiers) {
     return focusView && focusView->onKeyUp(character, virtualKey, modifiers);
 }
 
-void CFrame::onPlatformMouseDown(const CPoint& where, long buttons) { mouseDown(context.get(), toFrame(where), buttons); }
+void CFrame::onPlatformMouseDown(const CPoint& where, long buttons) {
+    mouseDown(context.get(), toFrame(where), buttons);
+}
 
 void CFrame::onPlatformMouseMoved(const CPoint& where, long buttons) {
     mouseMoved(context.get(), toFrame(where), buttons);
 }
 
-void CFrame::onPlatformMouseUp(const CPoint& where, long buttons) { mouseUp(context.get(), toFrame(where), buttons); }
+void CFrame::onPlatformMouseUp(const CPoint& where, long buttons) {
+    mouseUp(context.get(), toFrame(where), buttons);
+}
 
 void CFrame::onPlatformWheel(const CPoint& where, float distance, long modifiers) {
     onWheel(context.get(), toFrame(where), distance, modifiers);

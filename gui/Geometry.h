@@ -36,7 +36,9 @@ struct CRect {
         return *this;
     }
     constexpr CRect& moveTo(int x, int y) { return offset(x - left, y - top); }
-    constexpr bool pointInside(const CPoint& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    constexpr bool pointInside(const CPoint& p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
 
     // The common part of both; empty (all zero) when they do not overlap.
     constexpr CRect intersection(const CRect& other) const {
@@ -93,4 +95,6 @@ constexpr int unscaledCoordinate(int p, int percent) {
     return static_cast<int>(n >= 0 ? n / percent : -((-n + percent - 1) / percent));
 }
 // Physical pixels of a length drawn at a scale, rounded up: what a bitmap needs to cover it.
-constexpr int scaledLength(int length, int percent) { return (length * percent + 99) / 100; }
+constexpr int scaledLength(int length, int percent) {
+    return (length * percent + 99) / 100;
+}

@@ -1,8 +1,8 @@
 #include "gui/ParamDisplay.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "gui/Bitmap.h"
@@ -177,7 +177,8 @@ void CTextEdit::setMaxLength(int length) {
 }
 
 std::string CTextEdit::getSelectedText() const {
-    return editText.substr(static_cast<size_t>(selectionStart()), static_cast<size_t>(selectionEnd() - selectionStart()));
+    return editText.substr(static_cast<size_t>(selectionStart()),
+                           static_cast<size_t>(selectionEnd() - selectionStart()));
 }
 
 void CTextEdit::takeFocus() {
@@ -243,14 +244,17 @@ void CTextEdit::moveCaret(int position, bool select) {
 void CTextEdit::replaceSelection(const std::string& with) {
     const int from = selectionStart();
     editText.erase(static_cast<size_t>(from), static_cast<size_t>(selectionEnd() - from));
-    const size_t room = static_cast<size_t>(maxLength) > editText.size() ? static_cast<size_t>(maxLength) - editText.size() : 0;
+    const size_t room =
+        static_cast<size_t>(maxLength) > editText.size() ? static_cast<size_t>(maxLength) - editText.size() : 0;
     const std::string inserted = with.substr(0, room);
     editText.insert(static_cast<size_t>(from), inserted);
     caret = anchor = from + static_cast<int>(inserted.size());
     setDirty();
 }
 
-int CTextEdit::textLeft() const { return size.left + CDrawContext::kTextInset - scroll; }
+int CTextEdit::textLeft() const {
+    return size.left + CDrawContext::kTextInset - scroll;
+}
 
 int CTextEdit::positionAt(int x) const {
     CDrawContext* context = getFrame() ? getFrame()->getDrawContext() : nullptr;
@@ -280,7 +284,8 @@ void CTextEdit::draw(CDrawContext* context) {
         return;
     }
     // Editing: the text from the left, scrolled so that the caret stays inside the box.
-    const CRect inner(size.left + CDrawContext::kTextInset, size.top, size.right - CDrawContext::kTextInset, size.bottom);
+    const CRect inner(size.left + CDrawContext::kTextInset, size.top, size.right - CDrawContext::kTextInset,
+                      size.bottom);
     context->setFont(getFont());
     const int full = prefixWidth(context, editText, static_cast<int>(editText.size()));
     const int caretOffset = prefixWidth(context, editText, caret);
@@ -322,7 +327,9 @@ void CTextEdit::mouseMoved(CDrawContext*, const CPoint& where, long) {
     }
 }
 
-void CTextEdit::mouseUp(CDrawContext*, const CPoint&, long) { selecting = false; }
+void CTextEdit::mouseUp(CDrawContext*, const CPoint&, long) {
+    selecting = false;
+}
 
 bool CTextEdit::onKeyDown(int character, int virtualKey, long modifiers) {
     if (!editing) {
@@ -331,33 +338,44 @@ bool CTextEdit::onKeyDown(int character, int virtualKey, long modifiers) {
     const bool shift = (modifiers & kShift) != 0;
     const bool hasSelection = selectionStart() != selectionEnd();
     switch (virtualKey) {
-    case kVKeyReturn:
-    case kVKeyEnter: confirmEdit(); return true;
-    case kVKeyEscape: cancelEdit(); return true;
-    case kVKeyLeft:
-        moveCaret(hasSelection && !shift ? selectionStart() : caret - 1, shift);
-        return true;
-    case kVKeyRight:
-        moveCaret(hasSelection && !shift ? selectionEnd() : caret + 1, shift);
-        return true;
-    case kVKeyHome:
-    case kVKeyUp: moveCaret(0, shift); return true;
-    case kVKeyEnd:
-    case kVKeyDown: moveCaret(static_cast<int>(editText.size()), shift); return true;
-    case kVKeyBack:
-        if (!hasSelection && caret > 0) {
-            anchor = caret - 1;
-        }
-        replaceSelection("");
-        return true;
-    case kVKeyDelete:
-        if (!hasSelection && caret < static_cast<int>(editText.size())) {
-            anchor = caret + 1;
-        }
-        replaceSelection("");
-        return true;
-    case kVKeySpace: character = ' '; break;
-    default: break;
+        case kVKeyReturn:
+        case kVKeyEnter:
+            confirmEdit();
+            return true;
+        case kVKeyEscape:
+            cancelEdit();
+            return true;
+        case kVKeyLeft:
+            moveCaret(hasSelection && !shift ? selectionStart() : caret - 1, shift);
+            return true;
+        case kVKeyRight:
+            moveCaret(hasSelection && !shift ? selectionEnd() : caret + 1, shift);
+            return true;
+        case kVKeyHome:
+        case kVKeyUp:
+            moveCaret(0, shift);
+            return true;
+        case kVKeyEnd:
+        case kVKeyDown:
+            moveCaret(static_cast<int>(editText.size()), shift);
+            return true;
+        case kVKeyBack:
+            if (!hasSelection && caret > 0) {
+                anchor = caret - 1;
+            }
+            replaceSelection("");
+            return true;
+        case kVKeyDelete:
+            if (!hasSelection && caret < static_cast<int>(editText.size())) {
+                anchor = caret + 1;
+            }
+            replaceSelection("");
+            return true;
+        case kVKeySpace:
+            character = ' ';
+            break;
+        default:
+            break;
     }
     if (modifiers & (kControl | kAlt)) {
         if ((modifiers & kControl) && (character == 'a' || character == 'A')) {
@@ -378,4 +396,6 @@ bool CTextEdit::onKeyDown(int character, int virtualKey, long modifiers) {
     return true;
 }
 
-bool CTextEdit::onKeyUp(int, int, long) { return editing; }
+bool CTextEdit::onKeyUp(int, int, long) {
+    return editing;
+}

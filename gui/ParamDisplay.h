@@ -66,8 +66,7 @@ private:
 // A box showing a text of its own instead of a value: a caption or a notice. GUI thread only.
 class CTextLabel : public CParamDisplay {
 public:
-    explicit CTextLabel(const CRect& size, const char* text = nullptr, CBitmap* background = nullptr,
-                        long style = 0);
+    explicit CTextLabel(const CRect& size, const char* text = nullptr, CBitmap* background = nullptr, long style = 0);
 
     // Replaces the text; marks the label dirty only if it differs.
     void setText(const char* text);

@@ -14,7 +14,8 @@ struct PixelImage {
 
     PixelImage() = default;
     PixelImage(int width, int height, std::uint32_t fill = 0)
-        : width(width > 0 ? width : 0), height(height > 0 ? height : 0),
+        : width(width > 0 ? width : 0),
+          height(height > 0 ? height : 0),
           pixels(static_cast<std::size_t>(this->width) * static_cast<std::size_t>(this->height), fill) {}
 
     std::uint32_t* row(int y) { return pixels.data() + static_cast<std::ptrdiff_t>(y) * width; }

@@ -42,7 +42,8 @@ void CValueTip::place(const CRect& anchor, const CRect& bounds, const std::strin
     if (top + height > bounds.bottom) {
         // Neither above nor below: beside the control, on the side with more room.
         top = std::clamp((anchor.top + anchor.bottom) / 2 - height / 2, bounds.top, bounds.bottom - height);
-        left = anchor.right + kGap + width <= bounds.right ? anchor.right + kGap : std::max(bounds.left, anchor.left - kGap - width);
+        left = anchor.right + kGap + width <= bounds.right ? anchor.right + kGap
+                                                           : std::max(bounds.left, anchor.left - kGap - width);
     }
     setViewSize(CRect(left, top, left + width, top + height));
 }
@@ -61,6 +62,7 @@ void CValueTip::draw(CDrawContext* context) {
     context->drawString(title.c_str(), CRect(size.left + 1, top, size.right - 1, top + kTitleHeight), kCenterText);
     context->setFont(kValueFont);
     context->setFontColor(kValueColor);
-    context->drawString(value.c_str(), CRect(size.left + 1, top + kTitleHeight, size.right - 1, top + kTitleHeight + kValueHeight),
+    context->drawString(value.c_str(),
+                        CRect(size.left + 1, top + kTitleHeight, size.right - 1, top + kTitleHeight + kValueHeight),
                         kCenterText);
 }

@@ -18,9 +18,15 @@ void CView::draw(CDrawContext*) {}
 void CView::mouseDown(CDrawContext*, const CPoint&, long) {}
 void CView::mouseMoved(CDrawContext*, const CPoint&, long) {}
 void CView::mouseUp(CDrawContext*, const CPoint&, long) {}
-bool CView::onWheel(CDrawContext*, const CPoint&, float, long) { return false; }
-bool CView::onKeyDown(int, int, long) { return false; }
-bool CView::onKeyUp(int, int, long) { return false; }
+bool CView::onWheel(CDrawContext*, const CPoint&, float, long) {
+    return false;
+}
+bool CView::onKeyDown(int, int, long) {
+    return false;
+}
+bool CView::onKeyUp(int, int, long) {
+    return false;
+}
 
 CControl::CControl(const CRect& size, CControlListener* listener, long tag, CBitmap* background)
     : CView(size), listener(listener), tag(tag) {
@@ -58,7 +64,9 @@ void CControl::setValue(float newValue) {
     }
 }
 
-void CControl::bounceValue() { setValue(getValue()); }
+void CControl::bounceValue() {
+    setValue(getValue());
+}
 
 void CControl::update(CDrawContext* context) {
     if (!context || !isDirty()) {

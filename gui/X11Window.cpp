@@ -42,35 +42,52 @@ long modifiersOf(unsigned int state) {
 
 long buttonFlag(unsigned int button) {
     switch (button) {
-    case Button1: return kLButton;
-    case Button2: return kMButton;
-    case Button3: return kRButton;
-    default: return 0;
+        case Button1:
+            return kLButton;
+        case Button2:
+            return kMButton;
+        case Button3:
+            return kRButton;
+        default:
+            return 0;
     }
 }
 
 int virtualKeyOf(KeySym sym) {
     switch (sym) {
-    case XK_BackSpace: return kVKeyBack;
-    case XK_Tab: return kVKeyTab;
-    case XK_Return: return kVKeyReturn;
-    case XK_KP_Enter: return kVKeyEnter;
-    case XK_Escape: return kVKeyEscape;
-    case XK_Delete:
-    case XK_KP_Delete: return kVKeyDelete;
-    case XK_Left:
-    case XK_KP_Left: return kVKeyLeft;
-    case XK_Right:
-    case XK_KP_Right: return kVKeyRight;
-    case XK_Up:
-    case XK_KP_Up: return kVKeyUp;
-    case XK_Down:
-    case XK_KP_Down: return kVKeyDown;
-    case XK_Home:
-    case XK_KP_Home: return kVKeyHome;
-    case XK_End:
-    case XK_KP_End: return kVKeyEnd;
-    default: return kVKeyNone;
+        case XK_BackSpace:
+            return kVKeyBack;
+        case XK_Tab:
+            return kVKeyTab;
+        case XK_Return:
+            return kVKeyReturn;
+        case XK_KP_Enter:
+            return kVKeyEnter;
+        case XK_Escape:
+            return kVKeyEscape;
+        case XK_Delete:
+        case XK_KP_Delete:
+            return kVKeyDelete;
+        case XK_Left:
+        case XK_KP_Left:
+            return kVKeyLeft;
+        case XK_Right:
+        case XK_KP_Right:
+            return kVKeyRight;
+        case XK_Up:
+        case XK_KP_Up:
+            return kVKeyUp;
+        case XK_Down:
+        case XK_KP_Down:
+            return kVKeyDown;
+        case XK_Home:
+        case XK_KP_Home:
+            return kVKeyHome;
+        case XK_End:
+        case XK_KP_End:
+            return kVKeyEnd;
+        default:
+            return kVKeyNone;
     }
 }
 
@@ -115,7 +132,9 @@ std::unique_ptr<PlatformWindow> PlatformWindow::create(void* parent, const CRect
     return window;
 }
 
-bool platformDisplayAvailable() { return XConnection().isOpen(); }
+bool platformDisplayAvailable() {
+    return XConnection().isOpen();
+}
 
 int platformDisplayScale() {
     XConnection connection;
@@ -199,10 +218,10 @@ void X11Window::present(const PixelImage& image, const CRect& area) {
                         visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
     if (direct) {
         // The image's rows as they are: 32 bits a pixel, 0x00RRGGBB in the host's byte order.
-        XImage* ximage = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                                      const_cast<char*>(reinterpret_cast<const char*>(image.pixels.data())),
-                                      static_cast<unsigned>(image.width), static_cast<unsigned>(image.height), 32,
-                                      image.width * 4);
+        XImage* ximage =
+            XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                         const_cast<char*>(reinterpret_cast<const char*>(image.pixels.data())),
+                         static_cast<unsigned>(image.width), static_cast<unsigned>(image.height), 32, image.width * 4);
         if (!ximage) {
             return;
         }
@@ -218,7 +237,8 @@ void X11Window::present(const PixelImage& image, const CRect& area) {
         if (!ximage) {
             return;
         }
-        ximage->data = static_cast<char*>(std::calloc(static_cast<size_t>(ximage->bytes_per_line), static_cast<size_t>(a.height())));
+        ximage->data = static_cast<char*>(
+            std::calloc(static_cast<size_t>(ximage->bytes_per_line), static_cast<size_t>(a.height())));
         if (!ximage->data) {
             XDestroyImage(ximage);
             return;
@@ -228,7 +248,8 @@ void X11Window::present(const PixelImage& image, const CRect& area) {
             const std::uint32_t* row = image.row(a.top + y) + a.left;
             for (int x = 0; x < a.width(); ++x) {
                 const std::uint32_t p = row[x];
-                XPutPixel(ximage, x, y, channel((p >> 16) & 0xFF, r) | channel((p >> 8) & 0xFF, g) | channel(p & 0xFF, b));
+                XPutPixel(ximage, x, y,
+                          channel((p >> 16) & 0xFF, r) | channel((p >> 8) & 0xFF, g) | channel(p & 0xFF, b));
             }
         }
         XPutImage(display, window_, static_cast<GC>(gc_), ximage, 0, 0, a.left, a.top, static_cast<unsigned>(a.width()),
@@ -258,67 +279,69 @@ void X11Window::dispatchEvents(PlatformWindowListener& listener) {
 
 void X11Window::handle(XEvent& event, PlatformWindowListener& listener) {
     switch (event.type) {
-    case Expose: {
-        const XExposeEvent& e = event.xexpose;
-        listener.onPlatformExposed(CRect(e.x, e.y, e.x + e.width, e.y + e.height));
-        break;
-    }
-    case ButtonPress: {
-        const XButtonEvent& e = event.xbutton;
-        const CPoint where(e.x, e.y);
-        const long modifiers = modifiersOf(e.state) & (kShift | kControl | kAlt);
-        if (e.button == Button4 || e.button == Button5) {
-            listener.onPlatformWheel(where, e.button == Button4 ? 1.0f : -1.0f, modifiers);
-        } else if (buttonFlag(e.button)) {
-            listener.onPlatformMouseDown(where, modifiers | buttonFlag(e.button));
+        case Expose: {
+            const XExposeEvent& e = event.xexpose;
+            listener.onPlatformExposed(CRect(e.x, e.y, e.x + e.width, e.y + e.height));
+            break;
         }
-        break;
-    }
-    case ButtonRelease: {
-        const XButtonEvent& e = event.xbutton;
-        if (buttonFlag(e.button)) {
-            listener.onPlatformMouseUp(CPoint(e.x, e.y), (modifiersOf(e.state) & (kShift | kControl | kAlt)) | buttonFlag(e.button));
-        }
-        break;
-    }
-    case MotionNotify: {
-        // Only the latest of a run of queued moves matters.
-        Display* display = connection_->display();
-        XEvent next;
-        while (XEventsQueued(display, QueuedAlready) > 0) {
-            XPeekEvent(display, &next);
-            if (next.type != MotionNotify) {
-                break;
+        case ButtonPress: {
+            const XButtonEvent& e = event.xbutton;
+            const CPoint where(e.x, e.y);
+            const long modifiers = modifiersOf(e.state) & (kShift | kControl | kAlt);
+            if (e.button == Button4 || e.button == Button5) {
+                listener.onPlatformWheel(where, e.button == Button4 ? 1.0f : -1.0f, modifiers);
+            } else if (buttonFlag(e.button)) {
+                listener.onPlatformMouseDown(where, modifiers | buttonFlag(e.button));
             }
-            XNextEvent(display, &event);
+            break;
         }
-        listener.onPlatformMouseMoved(CPoint(event.xmotion.x, event.xmotion.y), modifiersOf(event.xmotion.state));
-        break;
-    }
-    case KeyPress:
-    case KeyRelease: {
-        char text[8] = {};
-        KeySym sym = NoSymbol;
-        const int count = XLookupString(&event.xkey, text, sizeof text - 1, &sym, nullptr);
-        const int virtualKey = virtualKeyOf(sym);
-        const long modifiers = modifiersOf(event.xkey.state) & (kShift | kControl | kAlt);
-        int character = 0;
-        if (virtualKey == kVKeyNone) {
-            if ((modifiers & kControl) && sym >= 0x20 && sym < 0x7F) {
-                character = static_cast<int>(sym);  // Ctrl+A comes as 'a' with kControl, not as 0x01
-            } else if (count == 1) {
-                character = static_cast<unsigned char>(text[0]);
+        case ButtonRelease: {
+            const XButtonEvent& e = event.xbutton;
+            if (buttonFlag(e.button)) {
+                listener.onPlatformMouseUp(CPoint(e.x, e.y),
+                                           (modifiersOf(e.state) & (kShift | kControl | kAlt)) | buttonFlag(e.button));
             }
+            break;
         }
-        listener.onPlatformKey(event.type == KeyPress, character, virtualKey, modifiers);
-        break;
-    }
-    case DestroyNotify:
-        if (event.xdestroywindow.window == window_) {
-            drop();
+        case MotionNotify: {
+            // Only the latest of a run of queued moves matters.
+            Display* display = connection_->display();
+            XEvent next;
+            while (XEventsQueued(display, QueuedAlready) > 0) {
+                XPeekEvent(display, &next);
+                if (next.type != MotionNotify) {
+                    break;
+                }
+                XNextEvent(display, &event);
+            }
+            listener.onPlatformMouseMoved(CPoint(event.xmotion.x, event.xmotion.y), modifiersOf(event.xmotion.state));
+            break;
         }
-        break;
-    default: break;
+        case KeyPress:
+        case KeyRelease: {
+            char text[8] = {};
+            KeySym sym = NoSymbol;
+            const int count = XLookupString(&event.xkey, text, sizeof text - 1, &sym, nullptr);
+            const int virtualKey = virtualKeyOf(sym);
+            const long modifiers = modifiersOf(event.xkey.state) & (kShift | kControl | kAlt);
+            int character = 0;
+            if (virtualKey == kVKeyNone) {
+                if ((modifiers & kControl) && sym >= 0x20 && sym < 0x7F) {
+                    character = static_cast<int>(sym);  // Ctrl+A comes as 'a' with kControl, not as 0x01
+                } else if (count == 1) {
+                    character = static_cast<unsigned char>(text[0]);
+                }
+            }
+            listener.onPlatformKey(event.type == KeyPress, character, virtualKey, modifiers);
+            break;
+        }
+        case DestroyNotify:
+            if (event.xdestroywindow.window == window_) {
+                drop();
+            }
+            break;
+        default:
+            break;
     }
 }
 

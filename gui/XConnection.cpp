@@ -21,7 +21,9 @@ XExtData** dataListOf(Display* display) {
 }
 
 // Xlib frees the list entry itself when the connection closes; what it points at is ours.
-int keepPrivateData(XExtData*) { return 0; }
+int keepPrivateData(XExtData*) {
+    return 0;
+}
 
 }  // namespace
 

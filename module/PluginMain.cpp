@@ -37,5 +37,4 @@ AEffect* vstPluginMainAlias(audioMasterCallback audioMaster) {
     return createEffect(audioMaster);
 }
 #endif
-
 }

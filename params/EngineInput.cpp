@@ -41,5 +41,4 @@ float engineInputFor(Mapping mapping, float v) {
     return v;
 }
 
-
 }  // namespace vnx

@@ -95,8 +95,12 @@ constexpr int procFunction = 57;        // "proc function"
 constexpr int procAmount = 58;          // "proc amount"
 constexpr int volume = 63;              // "volume"
 // Oscillator k (0..2): shape, coarse, fine and level are parameters 4k to 4k + 3.
-constexpr int oscillatorShape(int k) { return 4 * k; }
-constexpr int oscillatorLevel(int k) { return 4 * k + 3; }
+constexpr int oscillatorShape(int k) {
+    return 4 * k;
+}
+constexpr int oscillatorLevel(int k) {
+    return 4 * k + 3;
+}
 }  // namespace param
 
 }  // namespace vnx

@@ -191,8 +191,8 @@ std::string span(const std::string& a, const std::string& b) {
     const auto numeric = [](const std::string& text) {
         return !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '+' || text[0] == '-');
     };
-    if (unitA != std::string::npos && unitB != std::string::npos && a.find(' ') == unitA &&
-        b.find(' ') == unitB && a.substr(unitA) == b.substr(unitB) && numeric(a) && numeric(b)) {
+    if (unitA != std::string::npos && unitB != std::string::npos && a.find(' ') == unitA && b.find(' ') == unitB &&
+        a.substr(unitA) == b.substr(unitB) && numeric(a) && numeric(b)) {
         return a.substr(0, unitA) + " to " + b;
     }
     return a + " to " + b;

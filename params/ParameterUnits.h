@@ -26,19 +26,19 @@ bool parameterHasScale(int index);
 
 // The quantities behind the texts, for value v of the parameter named.
 namespace units {
-double cutoffHz(float v);                // 46 "filt cutoff": the ladder's cutoff
-double envelopeSeconds(float v);         // envelope attack, decay and release times
-double coarseSemitones(float v);         // oscillator coarse tuning, -12..+12
-double fineCents(float v);               // oscillator fine tuning, -100..+100
-double pitchLfoHz(float v);              // 12 "pitch mod rate": the pitch LFO
-double vibratoHz(float v);               // 12 "pitch mod rate": the mod wheel's vibrato
-double pitchDepthSemitones(float v);     // 13 "pitch mod depth": how far the LFO bends up
-double filterLfoHz(float v);             // 42 "filt lfo rate"
-double echoSeconds(float v);             // 49 / 53 delay time when not synced
-double masterGainDb(float v);            // 63 "volume"; -infinity at 0
-double glideMilliseconds(float v);       // 24 "perf porta": time to 90 % of a key-zone step
-int detunedCopies(float v);              // 28 "total num of osc"
-std::string echoDivisionText(float v);   // 49 / 53 delay time when synced: "1/8 beat"
+double cutoffHz(float v);               // 46 "filt cutoff": the ladder's cutoff
+double envelopeSeconds(float v);        // envelope attack, decay and release times
+double coarseSemitones(float v);        // oscillator coarse tuning, -12..+12
+double fineCents(float v);              // oscillator fine tuning, -100..+100
+double pitchLfoHz(float v);             // 12 "pitch mod rate": the pitch LFO
+double vibratoHz(float v);              // 12 "pitch mod rate": the mod wheel's vibrato
+double pitchDepthSemitones(float v);    // 13 "pitch mod depth": how far the LFO bends up
+double filterLfoHz(float v);            // 42 "filt lfo rate"
+double echoSeconds(float v);            // 49 / 53 delay time when not synced
+double masterGainDb(float v);           // 63 "volume"; -infinity at 0
+double glideMilliseconds(float v);      // 24 "perf porta": time to 90 % of a key-zone step
+int detunedCopies(float v);             // 28 "total num of osc"
+std::string echoDivisionText(float v);  // 49 / 53 delay time when synced: "1/8 beat"
 }  // namespace units
 
 }  // namespace vnx

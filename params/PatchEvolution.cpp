@@ -5,9 +5,8 @@ namespace vnx {
 namespace {
 
 // Parameters that mutate at every amount, and those that join them from 0.25 on.
-constexpr int kNarrowSet[] = {0,  4,  8,  13, 14, 15, 16, 17, 18, 19, 20, 21,
-                                            22, 23, 24, 31, 32, 33, 34, 35, 36, 37, 41, 43,
-                                            45, 46, 47, 49, 53, 58, 60, 61, 62};
+constexpr int kNarrowSet[] = {0,  4,  8,  13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 31, 32,
+                              33, 34, 35, 36, 37, 41, 43, 45, 46, 47, 49, 53, 58, 60, 61, 62};
 constexpr int kWideOnly[] = {3, 7, 11, 29, 30, 50, 51, 54, 55};
 
 constexpr float kWideAmount = 0.25f;

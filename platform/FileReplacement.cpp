@@ -77,8 +77,7 @@ long tempOwner(std::string_view name) {
     }
     const std::string_view numbers = name.substr(mark + kTempMark.size());
     const size_t dash = numbers.find('-');
-    if (dash == std::string_view::npos || !allDigits(numbers.substr(0, dash)) ||
-        !allDigits(numbers.substr(dash + 1))) {
+    if (dash == std::string_view::npos || !allDigits(numbers.substr(0, dash)) || !allDigits(numbers.substr(dash + 1))) {
         return 0;
     }
     long pid = 0;

@@ -22,8 +22,8 @@ void MidiRouter::route(const VstEvents& events, float hostRate, const ParameterS
             continue;
         }
         const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
-        handle(reinterpret_cast<const unsigned char*>(midi->midiData), renderer_.frameOffset(midi->deltaFrames, hostRate),
-               values);
+        handle(reinterpret_cast<const unsigned char*>(midi->midiData),
+               renderer_.frameOffset(midi->deltaFrames, hostRate), values);
     }
 }
 

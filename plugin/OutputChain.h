@@ -35,7 +35,6 @@ struct OutputTick {
 };
 
 struct OutputChain {
-
     std::array<BassBoost, 2> bassBoost{};
     std::array<DcBlocker, 2> dcBlocker{};
     DetuneStage detune;

@@ -45,7 +45,8 @@ TickControls tickControls(const ParameterState& values, int64_t tickCount) {
     e.tickCount = tickCount;
     for (int k = 0; k < 3; ++k) {
         const int base = param::oscillatorShape(k);  // then coarse, fine and level
-        e.oscillators[static_cast<size_t>(k)] = {current(base), current(base + 1), current(base + 2), current(base + 3)};
+        e.oscillators[static_cast<size_t>(k)] = {current(base), current(base + 1), current(base + 2),
+                                                 current(base + 3)};
     }
     e.pitchModRate = input(param::pitchModRate);
     e.pitchModDepth = input(param::pitchModDepth);

@@ -9,7 +9,7 @@ namespace vnx {
 
 struct GlyphResource {
     std::int16_t advance, left, top, width, height;  // physical pixels
-    std::int32_t offset;                              // into the atlas's coverage
+    std::int32_t offset;                             // into the atlas's coverage
 };
 
 // Glyphs 0..94 are the characters 32..126, glyph 95 the ellipsis.

@@ -31,30 +31,101 @@ struct PanelRect {
 
 // The controls in creation order, which the editor's rows follow; comments count them from 1.
 enum class PanelRow {
-    FlangerFreq, FlangerFeedback, FlangerDepth, FlangerRate, FlangerAmount,                                 // 1-5
-    FilterCutOff, FilterResonance, FilterRate, FilterDepth,                                                 // 6-9
-    Delay1Time, Delay1Feedback, Delay1Mix, Delay2Time, Delay2Feedback, Delay2Mix,                           // 10-15
-    ChorusRate, ChorusDepth, ChorusAmount,                                                                  // 16-18
-    UnisonOscillators, UnisonDetune, UnisonDetuneDisplay, UnisonOscillatorsDisplay,                         // 19-22
-    Delay1TimeDisplay, Delay1FeedbackDisplay, Delay1MixDisplay,                                             // 23-25
-    Delay2TimeDisplay, Delay2FeedbackDisplay, Delay2MixDisplay,                                             // 26-28
-    FlangerRandom, FilterType, Delay1Sync, Delay2Sync,                                                      // 29-32
-    AmpVelocity, FilterVelocity,                                                                            // 33-34
-    Osc1Shape, Osc1Semi, Osc1Fine, Osc1Level,                                                               // 35-38
-    Osc2Shape, Osc2Semi, Osc2Fine, Osc2Level,                                                               // 39-42
-    Osc3Shape, Osc3Semi, Osc3Fine, Osc3Level,                                                               // 43-46
-    OscLfoRate, OscLfoDepth,                                                                                // 47-48
-    FilterAttack, FilterDecay, FilterSustain, FilterRelease, FilterAmount,                                  // 49-53
-    ProcessorAttack, ProcessorDecay, ProcessorSustain, ProcessorRelease, ProcessorAmount, ProcessorGlide,   // 54-59
-    ProcessorMode, ProcessorFunction,                                                                       // 60-61
-    FilterBypass,                                                                                           // 62
-    AmpAttack, AmpDecay, AmpSustain, AmpRelease,                                                            // 63-66
-    ProcessorFunctionName,                                                                                  // 67
-    Output,                                                                                                 // 68
-    PreviousPatch, NextPatch, PatchLoad, PatchSave, BankLoad, BankSave, ProgramNumber, PatchName,           // 69-76
-    Generator1, Generator2, Generator3, Generator4, Generator5, Generator6, Generator7, Generator8,         // 77-84
-    Generator9, Generator10, Generator11, Generator12, Generator13, Generator14, Generator15, Generator16,  // 85-92
-    AddToPool, Populate, PopulateMore,                                                                      // 93-95
+    FlangerFreq,
+    FlangerFeedback,
+    FlangerDepth,
+    FlangerRate,
+    FlangerAmount,  // 1-5
+    FilterCutOff,
+    FilterResonance,
+    FilterRate,
+    FilterDepth,  // 6-9
+    Delay1Time,
+    Delay1Feedback,
+    Delay1Mix,
+    Delay2Time,
+    Delay2Feedback,
+    Delay2Mix,  // 10-15
+    ChorusRate,
+    ChorusDepth,
+    ChorusAmount,  // 16-18
+    UnisonOscillators,
+    UnisonDetune,
+    UnisonDetuneDisplay,
+    UnisonOscillatorsDisplay,  // 19-22
+    Delay1TimeDisplay,
+    Delay1FeedbackDisplay,
+    Delay1MixDisplay,  // 23-25
+    Delay2TimeDisplay,
+    Delay2FeedbackDisplay,
+    Delay2MixDisplay,  // 26-28
+    FlangerRandom,
+    FilterType,
+    Delay1Sync,
+    Delay2Sync,  // 29-32
+    AmpVelocity,
+    FilterVelocity,  // 33-34
+    Osc1Shape,
+    Osc1Semi,
+    Osc1Fine,
+    Osc1Level,  // 35-38
+    Osc2Shape,
+    Osc2Semi,
+    Osc2Fine,
+    Osc2Level,  // 39-42
+    Osc3Shape,
+    Osc3Semi,
+    Osc3Fine,
+    Osc3Level,  // 43-46
+    OscLfoRate,
+    OscLfoDepth,  // 47-48
+    FilterAttack,
+    FilterDecay,
+    FilterSustain,
+    FilterRelease,
+    FilterAmount,  // 49-53
+    ProcessorAttack,
+    ProcessorDecay,
+    ProcessorSustain,
+    ProcessorRelease,
+    ProcessorAmount,
+    ProcessorGlide,  // 54-59
+    ProcessorMode,
+    ProcessorFunction,  // 60-61
+    FilterBypass,       // 62
+    AmpAttack,
+    AmpDecay,
+    AmpSustain,
+    AmpRelease,             // 63-66
+    ProcessorFunctionName,  // 67
+    Output,                 // 68
+    PreviousPatch,
+    NextPatch,
+    PatchLoad,
+    PatchSave,
+    BankLoad,
+    BankSave,
+    ProgramNumber,
+    PatchName,  // 69-76
+    Generator1,
+    Generator2,
+    Generator3,
+    Generator4,
+    Generator5,
+    Generator6,
+    Generator7,
+    Generator8,  // 77-84
+    Generator9,
+    Generator10,
+    Generator11,
+    Generator12,
+    Generator13,
+    Generator14,
+    Generator15,
+    Generator16,  // 85-92
+    AddToPool,
+    Populate,
+    PopulateMore,  // 93-95
 };
 constexpr std::size_t kPanelRowCount = static_cast<std::size_t>(PanelRow::PopulateMore) + 1;
 
@@ -166,7 +237,9 @@ inline constexpr std::array<PanelControl, kPanelRowCount> kPanelControls = [] {
     }};
 }();
 
-constexpr const PanelControl& panelControl(PanelRow row) { return kPanelControls[static_cast<std::size_t>(row)]; }
+constexpr const PanelControl& panelControl(PanelRow row) {
+    return kPanelControls[static_cast<std::size_t>(row)];
+}
 
 constexpr bool rowsInOrder() {
     for (std::size_t i = 0; i < kPanelRowCount; ++i) {

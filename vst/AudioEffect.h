@@ -83,8 +83,7 @@ public:
     static void float2string(float value, char* text, VstInt32 maxLen);
 
 protected:
-    VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0.0f);
+    VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
 
     std::atomic<float> sampleRate{44100.0f};
     std::atomic<VstInt32> blockSize{1024};

@@ -8,7 +8,7 @@ namespace vnx {
 
 namespace {
 
-constexpr double kKaiserBeta = 8.0;   // about 80 dB of stop band
+constexpr double kKaiserBeta = 8.0;     // about 80 dB of stop band
 constexpr double kPassFraction = 0.95;  // cut-off as a fraction of the lower Nyquist frequency
 
 // The modified Bessel function I0, by its series.

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
-#include <set>
 #include <vector>
 
 #include "resources/BitmapResources.h"
@@ -31,16 +31,14 @@ struct Expected {
 
 // The editor's bitmap table.
 constexpr Expected kTable[] = {
-    {213, 769, 462, 1}, {238, 24, 1920, 80}, {239, 24, 1920, 80}, {240, 32, 2560, 80},
-    {241, 20, 1600, 80}, {242, 32, 2560, 80}, {243, 67, 128, 4},  {244, 32, 2560, 80},
-    {245, 24, 1920, 80}, {246, 227, 20, 1},  {247, 13, 20, 1},   {248, 12, 18, 2},
-    {268, 26, 66, 2},   {269, 50, 24, 2},   {270, 12, 20, 2},   {230, 15, 30, 2},
-    {231, 15, 30, 2},   {232, 31, 30, 2},   {235, 31, 30, 2},   {266, 57, 22, 2},
-    {267, 58, 22, 2},   {249, 58, 22, 2},   {264, 30, 24, 2},   {257, 30, 24, 2},
-    {258, 30, 24, 2},   {259, 30, 24, 2},   {260, 30, 24, 2},   {261, 30, 24, 2},
-    {262, 30, 24, 2},   {263, 30, 24, 2},   {265, 30, 24, 2},   {250, 30, 24, 2},
-    {251, 30, 24, 2},   {252, 30, 24, 2},   {253, 30, 24, 2},   {254, 30, 24, 2},
-    {255, 30, 24, 2},   {256, 30, 24, 2},
+    {213, 769, 462, 1},  {238, 24, 1920, 80}, {239, 24, 1920, 80}, {240, 32, 2560, 80}, {241, 20, 1600, 80},
+    {242, 32, 2560, 80}, {243, 67, 128, 4},   {244, 32, 2560, 80}, {245, 24, 1920, 80}, {246, 227, 20, 1},
+    {247, 13, 20, 1},    {248, 12, 18, 2},    {268, 26, 66, 2},    {269, 50, 24, 2},    {270, 12, 20, 2},
+    {230, 15, 30, 2},    {231, 15, 30, 2},    {232, 31, 30, 2},    {235, 31, 30, 2},    {266, 57, 22, 2},
+    {267, 58, 22, 2},    {249, 58, 22, 2},    {264, 30, 24, 2},    {257, 30, 24, 2},    {258, 30, 24, 2},
+    {259, 30, 24, 2},    {260, 30, 24, 2},    {261, 30, 24, 2},    {262, 30, 24, 2},    {263, 30, 24, 2},
+    {265, 30, 24, 2},    {250, 30, 24, 2},    {251, 30, 24, 2},    {252, 30, 24, 2},    {253, 30, 24, 2},
+    {254, 30, 24, 2},    {255, 30, 24, 2},    {256, 30, 24, 2},
 };
 
 constexpr int kKnobIds[] = {238, 239, 240, 241, 242, 244, 245};
@@ -67,7 +65,8 @@ double pointerAngle(const Frame& frame) {
     for (int y = 0; y < frame.height; ++y)
         for (int x = 0; x < frame.bitmap->width; ++x) {
             const double dx = x + 0.5 - centre, dy = y + 0.5 - centre;
-            if (std::hypot(dx, dy) > bodyRadius) continue;
+            if (std::hypot(dx, dy) > bodyRadius)
+                continue;
             const unsigned char* p = frame.pixel(x, y);
             const int darkest = std::min({p[0], p[1], p[2]});
             if (darkest > 180) {
@@ -164,7 +163,8 @@ TEST(BitmapResources, WaveformSelectorShowsFourDifferentSymbols) {
     const vnx::BitmapResource* bitmap = vnx::findBitmapResource(243);
     ASSERT_NE(bitmap, nullptr);
     std::set<std::vector<unsigned char>> distinct;
-    for (int i = 0; i < 4; ++i) distinct.insert(Frame{bitmap, 32, i}.bytes());
+    for (int i = 0; i < 4; ++i)
+        distinct.insert(Frame{bitmap, 32, i}.bytes());
     EXPECT_EQ(distinct.size(), 4u);
 }
 
@@ -178,7 +178,8 @@ TEST(BitmapResources, BackgroundIsDrawnNotBlank) {
         for (int x = 0; x < bitmap->width; ++x) {
             const unsigned char* p = frame.pixel(x, y);
             colours.insert((p[0] << 16) | (p[1] << 8) | p[2]);
-            if (p[0] + p[1] + p[2] > 450) ++bright;  // printed type and marks
+            if (p[0] + p[1] + p[2] > 450)
+                ++bright;  // printed type and marks
         }
     EXPECT_GT(colours.size(), 200u);
     EXPECT_GT(bright, 2000);
@@ -227,12 +228,14 @@ TEST(FontResources, EveryKitSizeAtEveryScaleWithTheAsciiGlyphsAndTheEllipsis) {
         for (int g = 1; g < 96; ++g) {
             EXPECT_GT(atlas.glyphs[g].width * atlas.glyphs[g].height, 0) << g;
             int ink = 0;
-            for (int k = 0; k < atlas.glyphs[g].width * atlas.glyphs[g].height; ++k) ink += atlas.coverage[atlas.glyphs[g].offset + k];
+            for (int k = 0; k < atlas.glyphs[g].width * atlas.glyphs[g].height; ++k)
+                ink += atlas.coverage[atlas.glyphs[g].offset + k];
             EXPECT_GT(ink, 0) << g;
         }
     }
     for (int size : {9, 10, 11, 12, 13, 14, 18})
-        for (int scale : {100, 150, 200}) EXPECT_TRUE(found.count({size, scale})) << size << " at " << scale;
+        for (int scale : {100, 150, 200})
+            EXPECT_TRUE(found.count({size, scale})) << size << " at " << scale;
 }
 
 }  // namespace

@@ -17,11 +17,12 @@ std::vector<Rect> parts(const Section& s) {
     if (s.notch.empty()) {
         return {s.box};
     }
-    return {{s.box.left, s.box.top, s.box.right, s.notch.top},
-            {s.notch.right, s.notch.top, s.box.right, s.box.bottom}};
+    return {{s.box.left, s.box.top, s.box.right, s.notch.top}, {s.notch.right, s.notch.top, s.box.right, s.box.bottom}};
 }
 
-std::string where(const Rect& r) { return std::to_string(r.left) + "," + std::to_string(r.top); }
+std::string where(const Rect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top);
+}
 
 TEST(PanelLayout, ControlsStayOnThePanelAndApart) {
     const Rect panel{0, 0, kPanelWidth, kPanelHeight};

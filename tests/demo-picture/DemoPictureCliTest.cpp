@@ -38,7 +38,8 @@ std::string readText(const fs::path& path) {
 
 std::string shellQuote(const std::string& text) {
     std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
 
@@ -59,7 +60,9 @@ uint32_t rgbAt(cairo_surface_t* surface, int x, int y) {
 }
 
 // Waveform bars are light; background, frame and centre line are dark.
-bool isLight(uint32_t rgb) { return ((rgb >> 8) & 0xff) > 0xa0; }
+bool isLight(uint32_t rgb) {
+    return ((rgb >> 8) & 0xff) > 0xa0;
+}
 
 class DemoPictureCli : public ::testing::Test {
 protected:
@@ -80,7 +83,8 @@ protected:
 
     ToolRun run(const std::vector<std::string>& args) const {
         std::string command = shellQuote(kTool.string());
-        for (const std::string& arg : args) command += " " + shellQuote(arg);
+        for (const std::string& arg : args)
+            command += " " + shellQuote(arg);
         const fs::path err = file("tool.stderr");
         command += " </dev/null >/dev/null 2>" + shellQuote(err.string());
         int status = std::system(command.c_str());
@@ -95,11 +99,13 @@ protected:
         info.channels = channels;
         info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
         SNDFILE* wav = sf_open(path.c_str(), SFM_WRITE, &info);
-        if (wav == nullptr) throw std::runtime_error("cannot write " + path.string());
+        if (wav == nullptr)
+            throw std::runtime_error("cannot write " + path.string());
         const sf_count_t frames = static_cast<sf_count_t>(interleaved.size()) / channels;
         sf_count_t written = sf_writef_float(wav, interleaved.data(), frames);
         sf_close(wav);
-        if (written != frames) throw std::runtime_error("short write to " + path.string());
+        if (written != frames)
+            throw std::runtime_error("short write to " + path.string());
     }
 
     // Every pixel a different colour, so a shifted or scaled copy cannot pass for the original.
@@ -131,12 +137,15 @@ private:
 std::vector<float> interleave(int frames, int channels, float (*sample)(int frame, int channel)) {
     std::vector<float> samples;
     for (int i = 0; i < frames; ++i)
-        for (int ch = 0; ch < channels; ++ch) samples.push_back(sample(i, ch));
+        for (int ch = 0; ch < channels; ++ch)
+            samples.push_back(sample(i, ch));
     return samples;
 }
 
 // 6 kHz at 48 kHz: a period of 8 frames, so every pixel column sees both full-scale peaks.
-float fastSine(int frame) { return static_cast<float>(std::sin(std::numbers::pi * frame / 4.0)); }
+float fastSine(int frame) {
+    return static_cast<float>(std::sin(std::numbers::pi * frame / 4.0));
+}
 
 struct RunCase {
     std::string name;
@@ -145,14 +154,15 @@ struct RunCase {
     float (*sample)(int frame, int channel);
 };
 
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const RunCase kRunCases[] = {
     {"Stereo", 2, kRate / 2, [](int i, int ch) { return ch == 0 ? fastSine(i) : 0.5f * fastSine(i); }},
     {"Mono", 1, kRate / 2, [](int i, int) { return fastSine(i); }},
     {"Empty", 2, 0, [](int, int) { return 0.0f; }},
-    {"NaNs", 2, 1000,
-     [](int i, int) { return i % 3 == 0 ? std::numeric_limits<float>::quiet_NaN() : 0.25f; }},
+    {"NaNs", 2, 1000, [](int i, int) { return i % 3 == 0 ? std::numeric_limits<float>::quiet_NaN() : 0.25f; }},
 };
 
 class DemoPictureCliRun : public DemoPictureCli, public ::testing::WithParamInterface<RunCase> {};

@@ -25,11 +25,14 @@ struct ReduceCase {
     float tolerance;
 };
 
-void PrintTo(const ReduceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReduceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<float> ramp(int frames, float step) {
     std::vector<float> samples;
-    for (int i = 0; i < frames; ++i) samples.push_back(static_cast<float>(i) * step);
+    for (int i = 0; i < frames; ++i)
+        samples.push_back(static_cast<float>(i) * step);
     return samples;
 }
 
@@ -48,19 +51,42 @@ const ReduceCase kCases[] = {
     // 10 frames over 3 columns: the columns take frames 0-2, 3-5 and 6-9.
     {"RampSplitsUnevenly", 1, 3, ramp(10, 0.1f), {{{0.0f, 0.2f}, {0.3f, 0.5f}, {0.6f, 0.9f}}}, 0.9f, false, 1e-6f},
     // Each quarter of the cycle lands in its own column; the channels must not mix.
-    {"StereoSineKeepsChannelsApart", 2, 4, stereoSine(),
+    {"StereoSineKeepsChannelsApart",
+     2,
+     4,
+     stereoSine(),
      {{{0.0f, 1.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {-1.0f, 0.0f}},
       {{-1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}}},
-     1.0f, false, 0.02f},
-    {"SilenceIsFlat", 2, 5, std::vector<float>(2 * 1000, 0.0f),
-     {std::vector<Column>(5), std::vector<Column>(5)}, 0.0f, false, 0.0f},
+     1.0f,
+     false,
+     0.02f},
+    {"SilenceIsFlat",
+     2,
+     5,
+     std::vector<float>(2 * 1000, 0.0f),
+     {std::vector<Column>(5), std::vector<Column>(5)},
+     0.0f,
+     false,
+     0.0f},
     {"EmptyIsFlat", 2, 3, {}, {std::vector<Column>(3), std::vector<Column>(3)}, 0.0f, false, 0.0f},
     // 3 frames over 5 columns: column c shows frame c*3/5, so no column is left empty.
-    {"FewerFramesThanColumnsStretch", 1, 5, {0.1f, 0.2f, 0.3f},
-     {{{0.1f, 0.1f}, {0.1f, 0.1f}, {0.2f, 0.2f}, {0.2f, 0.2f}, {0.3f, 0.3f}}}, 0.3f, false, 0.0f},
+    {"FewerFramesThanColumnsStretch",
+     1,
+     5,
+     {0.1f, 0.2f, 0.3f},
+     {{{0.1f, 0.1f}, {0.1f, 0.1f}, {0.2f, 0.2f}, {0.2f, 0.2f}, {0.3f, 0.3f}}},
+     0.3f,
+     false,
+     0.0f},
     // NaNs stand in as 0: they widen a column to include 0 and never become the peak.
-    {"NaNCountsAsZero", 2, 2, {0.5f, kNaN, kNaN, kNaN, -0.25f, kNaN, kNaN, -0.75f},
-     {{{0.0f, 0.5f}, {-0.25f, 0.0f}}, {{0.0f, 0.0f}, {-0.75f, 0.0f}}}, 0.75f, true, 0.0f},
+    {"NaNCountsAsZero",
+     2,
+     2,
+     {0.5f, kNaN, kNaN, kNaN, -0.25f, kNaN, kNaN, -0.75f},
+     {{{0.0f, 0.5f}, {-0.25f, 0.0f}}, {{0.0f, 0.0f}, {-0.75f, 0.0f}}},
+     0.75f,
+     true,
+     0.0f},
 };
 
 void expectWaveform(const Waveform& got, const ReduceCase& c) {
@@ -68,8 +94,10 @@ void expectWaveform(const Waveform& got, const ReduceCase& c) {
     for (size_t ch = 0; ch < c.expected.size(); ++ch) {
         ASSERT_EQ(got.channels[ch].size(), c.expected[ch].size()) << "channel " << ch;
         for (size_t x = 0; x < c.expected[ch].size(); ++x) {
-            EXPECT_NEAR(got.channels[ch][x].low, c.expected[ch][x].low, c.tolerance) << "channel " << ch << " column " << x;
-            EXPECT_NEAR(got.channels[ch][x].high, c.expected[ch][x].high, c.tolerance) << "channel " << ch << " column " << x;
+            EXPECT_NEAR(got.channels[ch][x].low, c.expected[ch][x].low, c.tolerance)
+                << "channel " << ch << " column " << x;
+            EXPECT_NEAR(got.channels[ch][x].high, c.expected[ch][x].high, c.tolerance)
+                << "channel " << ch << " column " << x;
         }
     }
     EXPECT_NEAR(got.peak, c.peak, c.tolerance);
@@ -112,11 +140,12 @@ TEST(DemoPictureCaption, ShowsTitleDurationPeakAndNaNWarning) {
         float peak;
         const char* text;
     } const levels[] = {
-        {0.0f, "-inf dBFS"}, {1.0f, "0.0 dBFS"}, {0.1f, "-20.0 dBFS"},
-        {0.99999f, "0.0 dBFS"},  // rounds to zero without a minus sign
-        {2.0f, "6.0 dBFS"},      // float files may go over full scale
+        {0.0f, "-inf dBFS"},  {1.0f, "0.0 dBFS"},
+        {0.1f, "-20.0 dBFS"}, {0.99999f, "0.0 dBFS"},  // rounds to zero without a minus sign
+        {2.0f, "6.0 dBFS"},                            // float files may go over full scale
     };
-    for (const auto& level : levels) EXPECT_EQ(peakText(level.peak), level.text) << "peak " << level.peak;
+    for (const auto& level : levels)
+        EXPECT_EQ(peakText(level.peak), level.text) << "peak " << level.peak;
 }
 
 }  // namespace

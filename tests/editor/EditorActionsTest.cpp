@@ -9,12 +9,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cmath>
-#include <ostream>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -45,15 +45,18 @@ struct ProgramCopy {
     // parameters files carry (not the unused ones, which have no control either).
     bool operator==(const ProgramCopy& other) const {
         for (size_t k = 0; k < values.size(); ++k) {
-            if (hasNoControl(static_cast<int>(k))) continue;
-            if (std::abs(values[k] - other.values[k]) > 1e-5f) return false;
+            if (hasNoControl(static_cast<int>(k)))
+                continue;
+            if (std::abs(values[k] - other.values[k]) > 1e-5f)
+                return false;
         }
         return name == other.name;
     }
 };
 void PrintTo(const ProgramCopy& p, std::ostream* out) {
     *out << '"' << p.name << "\" values";
-    for (float v : p.values) *out << ' ' << v;
+    for (float v : p.values)
+        *out << ' ' << v;
 }
 
 class EditorActionsTest : public EditorPluginFixture {
@@ -61,7 +64,8 @@ protected:
     void SetUp() override {
         ::unsetenv("VNX_FS_CHOICE");
         ::setenv("VNX_FS_LOG", files_.file("selector.log").c_str(), 1);
-        if (const char* path = std::getenv("PATH")) oldPath_ = path;
+        if (const char* path = std::getenv("PATH"))
+            oldPath_ = path;
     }
     void TearDown() override {
         ::unsetenv("VNX_FS_CHOICE");
@@ -93,12 +97,14 @@ protected:
     }
     ProgramCopy programCopy(int index) {
         ProgramCopy copy;
-        for (int k = 0; k < 64; ++k) copy.values[static_cast<size_t>(k)] = plugin->store().program(index).value(k);
+        for (int k = 0; k < 64; ++k)
+            copy.values[static_cast<size_t>(k)] = plugin->store().program(index).value(k);
         copy.name = plugin->store().program(index).name();
         return copy;
     }
     void changeProgram(int index, float shift, const char* name) {
-        for (int k = 0; k < 64; ++k) plugin->store().program(index).setValue(k, shift + 0.001f * static_cast<float>(k));
+        for (int k = 0; k < 64; ++k)
+            plugin->store().program(index).setValue(k, shift + 0.001f * static_cast<float>(k));
         plugin->store().program(index).setName(name);
     }
     // Every control bound to a parameter shows the parameter's value (after the idle that brings
@@ -107,7 +113,8 @@ protected:
         editor().idle();
         for (int r = 0; r < SynthEditor::kControlCount; ++r) {
             const ControlLayout& layout = kControlLayout[static_cast<size_t>(r)];
-            if (layout.shows < 0 || layout.shows >= 64 || layout.kind == ControlKind::ActionButton) continue;
+            if (layout.shows < 0 || layout.shows >= 64 || layout.kind == ControlKind::ActionButton)
+                continue;
             EXPECT_FLOAT_EQ(editor().control(r)->getValue(), plugin->getParameter(layout.shows)) << "row " << r + 1;
         }
         EXPECT_EQ(nameField()->getText(), plugin->store().program(plugin->getProgram()).name());
@@ -119,7 +126,8 @@ protected:
         const std::string script = folder + "/" + name;
         std::ofstream out(script);
         out << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << files_.file(name + ".args") << "'\n";
-        if (!output.empty()) out << "printf '%s\\n' '" << output << "'\n";
+        if (!output.empty())
+            out << "printf '%s\\n' '" << output << "'\n";
         out << "exit " << status << "\n";
         out.close();
         ::chmod(script.c_str(), 0755);
@@ -135,10 +143,20 @@ TEST(SteppedProgramSelector, StepsOnlyExactMultiplesAndStopsAtTheEnds) {
         bool next;
         float expected;
     } cases[] = {
-        {0.0f, true, 1.0f / 256}, {0.0f, false, 0.0f}, {1.0f / 256, false, 0.0f}, {1.0f / 256, true, 2.0f / 256},
-        {254.0f / 256, true, 255.0f / 256}, {255.0f / 256, true, 255.0f / 256}, {255.0f / 256, false, 254.0f / 256},
-        {0.5f / 256, true, 0.0f}, {0.5f / 256, false, 0.0f}, {100.0f / 256 + 1e-6f, true, 0.0f},
-        {100.0f / 256 + 1e-6f, false, 0.0f}, {1.0f, true, 0.0f}, {1.0f, false, 0.0f}, {-1.0f / 256, false, 0.0f},
+        {0.0f, true, 1.0f / 256},
+        {0.0f, false, 0.0f},
+        {1.0f / 256, false, 0.0f},
+        {1.0f / 256, true, 2.0f / 256},
+        {254.0f / 256, true, 255.0f / 256},
+        {255.0f / 256, true, 255.0f / 256},
+        {255.0f / 256, false, 254.0f / 256},
+        {0.5f / 256, true, 0.0f},
+        {0.5f / 256, false, 0.0f},
+        {100.0f / 256 + 1e-6f, true, 0.0f},
+        {100.0f / 256 + 1e-6f, false, 0.0f},
+        {1.0f, true, 0.0f},
+        {1.0f, false, 0.0f},
+        {-1.0f / 256, false, 0.0f},
     };
     for (const auto& c : cases)
         EXPECT_EQ(steppedProgramSelector(c.selector, c.next), c.expected)
@@ -152,13 +170,14 @@ TEST_F(EditorActionsTest, ArrowsMoveOneProgramAndRefreshNameAndNumber) {
         float selector;  // < 0: the program's own
         int tag;
         int expected;
-    } cases[] = {{0, -1, kActionNextPatch, 1},           {7, -1, kActionPreviousPatch, 6},
-                 {255, -1, kActionNextPatch, 255},       {0, -1, kActionPreviousPatch, 0},
-                 {9, 9.5f / 256, kActionNextPatch, 0},   {9, 9.5f / 256, kActionPreviousPatch, 0}};
+    } cases[] = {{0, -1, kActionNextPatch, 1},         {7, -1, kActionPreviousPatch, 6},
+                 {255, -1, kActionNextPatch, 255},     {0, -1, kActionPreviousPatch, 0},
+                 {9, 9.5f / 256, kActionNextPatch, 0}, {9, 9.5f / 256, kActionPreviousPatch, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.program) + " tag " + std::to_string(c.tag));
         plugin->setProgram(c.program);
-        if (c.selector >= 0) plugin->store().setProgramSelector(c.selector);
+        if (c.selector >= 0)
+            plugin->store().setProgramSelector(c.selector);
         nameField()->setText("stale");
         click(c.tag);
         EXPECT_EQ(plugin->getProgram(), c.expected);
@@ -172,21 +191,23 @@ TEST_F(EditorActionsTest, ActionsActOnlyOnExactlyOneAndOnlyWhileOpen) {
         bool open;
         float value;
         bool acts;
-    } cases[] = {{true, 1.0f, true}, {true, 0.0f, false}, {true, 0.5f, false}, {true, 0.99999994f, false},
-                 {false, 1.0f, false}, {false, 0.0f, false}};
+    } cases[] = {{true, 1.0f, true},         {true, 0.0f, false},  {true, 0.5f, false},
+                 {true, 0.99999994f, false}, {false, 1.0f, false}, {false, 0.0f, false}};
     useSelectorLibraryIn(VNX_FS_FULL_DIR);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.value) + (c.open ? " open" : " closed"));
         const std::string target = files_.file("p" + std::to_string(&c - cases) + ".vxb");
         choose(target);
         plugin->setProgram(4);
-        if (c.open) editor().openWithoutWindow();
+        if (c.open)
+            editor().openWithoutWindow();
         const ProgramCopy before = programCopy(4);
         const float slot0 = plugin->store().evolution().slotValues(0)[46];
         for (int tag : {kActionNextPatch, kActionPatchSave, kActionFirstGenerator + 2, kActionPopulateMore}) {
             plugin->setParameter(tag, c.value);
         }
-        if (c.open) editor().idle();
+        if (c.open)
+            editor().idle();
         EXPECT_EQ(plugin->getProgram(), c.acts ? 5 : 4);
         EXPECT_EQ(std::filesystem::exists(target), c.acts);
         if (!c.acts) {
@@ -243,14 +264,16 @@ TEST_F(EditorActionsTest, PatchAndBankRoundTripThroughTheSelectorLibrary) {
     changeProgram(0, 0.1f, "First");
     changeProgram(255, 0.3f, "Last");
     std::vector<ProgramCopy> bank;
-    for (int k = 0; k < 256; ++k) bank.push_back(programCopy(k));
+    for (int k = 0; k < 256; ++k)
+        bank.push_back(programCopy(k));
     choose(files_.file("all.vxb"));
     click(kActionBankSave);
     changeProgram(0, 0.5f, "Other");
     changeProgram(255, 0.7f, "Other too");
     changeProgram(3, 0.8f, "Third");
     click(kActionBankLoad);
-    for (int k = 0; k < 256; ++k) EXPECT_EQ(programCopy(k), bank[static_cast<size_t>(k)]) << "program " << k;
+    for (int k = 0; k < 256; ++k)
+        EXPECT_EQ(programCopy(k), bank[static_cast<size_t>(k)]) << "program " << k;
     expectControlsShowParameters();
     EXPECT_EQ(selectorCalls(),
               "qrtSavePatchSelector\nqrtOpenPatchSelector\nqrtSaveBankSelector\nqrtOpenBankSelector\n");
@@ -261,22 +284,26 @@ TEST_F(EditorActionsTest, CancelPerformsNoFileOperationDespiteAnEarlierLatestPat
     editor().openWithoutWindow();
     // An earlier selection: a bank file of other programs.
     const std::string earlier = files_.file("earlier.vxb");
-    for (int k = 0; k < 256; ++k) changeProgram(k, 0.4f, "Earlier");
+    for (int k = 0; k < 256; ++k)
+        changeProgram(k, 0.4f, "Earlier");
     choose(earlier);
     click(kActionBankSave);
     ASSERT_TRUE(std::filesystem::exists(earlier));
     const auto written = std::filesystem::last_write_time(earlier);
-    for (int k = 0; k < 256; ++k) changeProgram(k, 0.1f, "Now");
+    for (int k = 0; k < 256; ++k)
+        changeProgram(k, 0.1f, "Now");
     cancelChoice();
     for (int tag : {kActionPatchLoad, kActionPatchSave, kActionBankLoad, kActionBankSave}) {
         SCOPED_TRACE(tag);
         config_.writeSetting("LatestPath", earlier);
         click(tag);
-        for (int k : {0, 100, 255}) EXPECT_EQ(programCopy(k).name, "Now");
+        for (int k : {0, 100, 255})
+            EXPECT_EQ(programCopy(k).name, "Now");
         EXPECT_EQ(std::filesystem::last_write_time(earlier), written);
     }
-    EXPECT_EQ(selectorCalls(), "qrtSaveBankSelector\nqrtOpenPatchSelector\nqrtSavePatchSelector\n"
-                               "qrtOpenBankSelector\nqrtSaveBankSelector\n");
+    EXPECT_EQ(selectorCalls(),
+              "qrtSaveBankSelector\nqrtOpenPatchSelector\nqrtSavePatchSelector\n"
+              "qrtOpenBankSelector\nqrtSaveBankSelector\n");
 }
 
 TEST_F(EditorActionsTest, ALibraryLackingOneExportStillServesTheOtherThree) {
@@ -284,15 +311,16 @@ TEST_F(EditorActionsTest, ALibraryLackingOneExportStillServesTheOtherThree) {
     choose("/chosen/file.vxb");
     const struct {
         bool open, patch, served;
-    } cases[] = {{false, true, true}, {false, false, true}, {true, true, true}, {true, false, false},
-                 {false, true, true}};
+    } cases[] = {
+        {false, true, true}, {false, false, true}, {true, true, true}, {true, false, false}, {false, true, true}};
     std::string calls;
     for (const auto& c : cases) {
         SCOPED_TRACE(selectorExportName(c.open, c.patch));
         char path[kSelectedPathSize] = "untouched";
         EXPECT_EQ(chooseWithLibrary(c.open, c.patch, path), c.served ? LibraryChoice::chosen : LibraryChoice::none);
         EXPECT_STREQ(path, c.served ? "/chosen/file.vxb" : "untouched");
-        if (c.served) calls += std::string(selectorExportName(c.open, c.patch)) + "\n";
+        if (c.served)
+            calls += std::string(selectorExportName(c.open, c.patch)) + "\n";
         EXPECT_EQ(selectorCalls(), calls);
     }
 }
@@ -312,22 +340,57 @@ TEST_F(EditorActionsTest, WithoutTheLibraryTheDesktopDialogChoosesWithoutAShell)
         std::string expected;
         std::vector<std::string> arguments;  // of the program that ran, in order
     } cases[] = {
-        {"zenity load", true, true, 0, true, true, "/x/p.vxp", "/x/p.vxp",
+        {"zenity load",
+         true,
+         true,
+         0,
+         true,
+         true,
+         "/x/p.vxp",
+         "/x/p.vxp",
          {"--file-selection", "--title=Load Patch", "--modal", "--filename=" + last + "/",
           "--file-filter=Varnoxel patches (*.vxp *.vxb) | *.vxp *.vxb", "--file-filter=All files | *"}},
-        {"zenity save of a patch named with a slash", true, false, 0, false, true, "/x/mylead", "/x/mylead.vxp",
+        {"zenity save of a patch named with a slash",
+         true,
+         false,
+         0,
+         false,
+         true,
+         "/x/mylead",
+         "/x/mylead.vxp",
          {"--file-selection", "--title=Save Patch", "--modal", "--filename=" + last + "/Lead-Bass 2.vxp", "--save",
           "--confirm-overwrite", "--file-filter=Varnoxel patches (*.vxp *.vxb) | *.vxp *.vxb",
           "--file-filter=All files | *"}},
-        {"zenity save of a bank", true, false, 0, false, false, "/x/a b;$HOME*", "/x/a b;$HOME*.vxb",
+        {"zenity save of a bank",
+         true,
+         false,
+         0,
+         false,
+         false,
+         "/x/a b;$HOME*",
+         "/x/a b;$HOME*.vxb",
          {"--file-selection", "--title=Save Bank", "--modal", "--filename=" + last + "/", "--save",
           "--confirm-overwrite", "--file-filter=Varnoxel banks (*.vxb) | *.vxb", "--file-filter=All files | *"}},
         {"an extension typed is kept", true, false, 0, false, false, "/x/my.bank", "/x/my.bank", {}},
         {"zenity cancel", true, true, 1, true, false, "", "", {}},
         {"zenity fails though it printed", true, false, 5, true, false, "/x/q.vxb", "", {}},
-        {"kdialog load", false, true, 0, true, false, "/y/b.vxb", "/y/b.vxb",
+        {"kdialog load",
+         false,
+         true,
+         0,
+         true,
+         false,
+         "/y/b.vxb",
+         "/y/b.vxb",
          {"--title", "Load Bank", "--getopenfilename", last + "/", "Varnoxel banks (*.vxb)"}},
-        {"kdialog save", false, true, 0, false, true, "/y/s", "/y/s.vxp",
+        {"kdialog save",
+         false,
+         true,
+         0,
+         false,
+         true,
+         "/y/s",
+         "/y/s.vxp",
          {"--title", "Save Patch", "--getsavefilename", last + "/Lead-Bass 2.vxp", "Varnoxel patches (*.vxp *.vxb)"}},
     };
     plugin->setProgram(4);
@@ -345,14 +408,17 @@ TEST_F(EditorActionsTest, WithoutTheLibraryTheDesktopDialogChoosesWithoutAShell)
         TempDir bin("bin");
         std::filesystem::remove(files_.file("zenity.args"));
         std::filesystem::remove(files_.file("kdialog.args"));
-        if (c.zenity) writeDialog(bin.path(), "zenity", c.printed, c.status);
-        if (c.kdialog) writeDialog(bin.path(), "kdialog", c.printed, c.status);
+        if (c.zenity)
+            writeDialog(bin.path(), "zenity", c.printed, c.status);
+        if (c.kdialog)
+            writeDialog(bin.path(), "kdialog", c.printed, c.status);
         ::setenv("PATH", bin.path().c_str(), 1);
         FileRequest request;
         request.open = c.open;
         request.patch = c.patch;
         request.folder = plugin->lastFolder();
-        if (!c.open && c.patch) request.proposedName = fileNameOf(plugin->programName(4)) + fileExtension(true);
+        if (!c.open && c.patch)
+            request.proposedName = fileNameOf(plugin->programName(4)) + fileExtension(true);
         DesktopFileDialog dialog;
         ASSERT_TRUE(dialog.start(request));
         EXPECT_TRUE(dialog.running());
@@ -361,7 +427,8 @@ TEST_F(EditorActionsTest, WithoutTheLibraryTheDesktopDialogChoosesWithoutAShell)
         EXPECT_FALSE(c.zenity && std::filesystem::exists(files_.file("kdialog.args")));
         if (!c.arguments.empty()) {
             std::string expected;
-            for (const std::string& a : c.arguments) expected += a + "\n";
+            for (const std::string& a : c.arguments)
+                expected += a + "\n";
             EXPECT_EQ(readFile(files_.file(c.zenity ? "zenity.args" : "kdialog.args")), expected);
         }
     }
@@ -447,7 +514,8 @@ TEST_F(EditorActionsTest, TheNameFieldRenamesTheProgramFromKeysTheHostForwards) 
         const CRect& rect = kControlLayout[kNameFieldRow - 1].rect;
         editor().getFrame()->mouseDown(nullptr, CPoint(rect.left + 5, rect.top + 5), kLButton);
         editor().getFrame()->mouseUp(nullptr, CPoint(rect.left + 5, rect.top + 5), kLButton);
-        for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(dispatch(effEditKeyDown, 0, kVKeyBack), 1);
+        for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(dispatch(effEditKeyDown, 0, kVKeyBack), 1);
         for (const char* p = c.typed; *p; ++p) {
             EXPECT_EQ(dispatch(effEditKeyDown, *p, 0), 1);
             EXPECT_EQ(dispatch(effEditKeyUp, *p, 0), 1);
@@ -475,7 +543,8 @@ TEST_F(EditorActionsTest, GeneratorsAddAndPopulateChangeTheSoundAndThePanelFollo
     click(kActionFirstGenerator + 4);
     EXPECT_EQ(evolution.selectedChild(), 4);
     EXPECT_NE(programCopy(6).values, start.values);
-    for (int k = 0; k < 64; ++k) EXPECT_EQ(plugin->getParameter(k), evolution.slotValues(4)[k]) << k;
+    for (int k = 0; k < 64; ++k)
+        EXPECT_EQ(plugin->getParameter(k), evolution.slotValues(4)[k]) << k;
     EXPECT_EQ(programCopy(6).name, start.name);
     expectControlsShowParameters();
 
@@ -485,10 +554,12 @@ TEST_F(EditorActionsTest, GeneratorsAddAndPopulateChangeTheSoundAndThePanelFollo
     click(kActionPopulateMore);
     EXPECT_EQ(evolution.poolCount(), 0);
     click(kActionFirstGenerator);
-    for (int k = 0; k < 64; ++k) EXPECT_EQ(plugin->getParameter(k), evolution.slotValues(0)[k]) << k;
+    for (int k = 0; k < 64; ++k)
+        EXPECT_EQ(plugin->getParameter(k), evolution.slotValues(0)[k]) << k;
     expectControlsShowParameters();
     click(kActionFirstGenerator + 15);  // the snapshot taken by the last populate
-    for (int k = 0; k < 64; ++k) EXPECT_EQ(plugin->getParameter(k), evolution.slotValues(15)[k]) << k;
+    for (int k = 0; k < 64; ++k)
+        EXPECT_EQ(plugin->getParameter(k), evolution.slotValues(15)[k]) << k;
     EXPECT_FALSE(plugin->isSuspended());
     expectControlsShowParameters();
 }

@@ -25,9 +25,9 @@ namespace vnx::test {
 namespace {
 
 // Button centres in frame coordinates.
-constexpr CPoint kPrevious(421, 104), kNext(555, 104), kPatchLoad(588, 88), kPatchSave(629, 88),
-    kBankLoad(588, 106), kBankSave(629, 106), kAdd(538, 139), kPopulate(602, 139), kWidePopulate(666, 139),
-    kGenerator1(435, 158), kGenerator5(575, 158), kNameField(473, 104), kNoControl(740, 440);
+constexpr CPoint kPrevious(421, 104), kNext(555, 104), kPatchLoad(588, 88), kPatchSave(629, 88), kBankLoad(588, 106),
+    kBankSave(629, 106), kAdd(538, 139), kPopulate(602, 139), kWidePopulate(666, 139), kGenerator1(435, 158),
+    kGenerator5(575, 158), kNameField(473, 104), kNoControl(740, 440);
 constexpr int kNameFieldRow = static_cast<int>(PanelRow::PatchName);  // 0 based
 constexpr int kProgramNumberRow = static_cast<int>(PanelRow::ProgramNumber);
 
@@ -35,7 +35,8 @@ class EditorActionsX11Test : public EditorWindowTest {
 protected:
     void SetUp() override {
         EditorWindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         config_.writeSetting("InstallPath", VNX_FS_FULL_DIR);
         ::unsetenv("VNX_FS_CHOICE");
     }
@@ -66,7 +67,8 @@ protected:
     }
     std::vector<float> programValues(int program) {
         std::vector<float> values;
-        for (int k = 0; k < 64; ++k) values.push_back(plugin->store().program(program).value(k));
+        for (int k = 0; k < 64; ++k)
+            values.push_back(plugin->store().program(program).value(k));
         return values;
     }
     // The values a file carries (all but the unused parameters), as precise as its text.
@@ -79,7 +81,8 @@ protected:
     void expectPanelShowsTheCurrentProgram() {
         for (int r = 0; r < SynthEditor::kControlCount; ++r) {
             const ControlLayout& layout = kControlLayout[static_cast<size_t>(r)];
-            if (layout.shows < 0 || layout.shows >= 64 || layout.kind == ControlKind::ActionButton) continue;
+            if (layout.shows < 0 || layout.shows >= 64 || layout.kind == ControlKind::ActionButton)
+                continue;
             EXPECT_FLOAT_EQ(editor().control(r)->getValue(), plugin->getParameter(layout.shows)) << "row " << r + 1;
         }
         EXPECT_EQ(static_cast<NameField*>(editor().control(kNameFieldRow))->getText(),
@@ -97,12 +100,13 @@ TEST_F(EditorActionsX11Test, ArrowsStopAtBothEndsAndAnOffGridSelectorGoesToProgr
         float selector;  // < 0: the program's own
         CPoint arrow;
         int expected;
-    } cases[] = {{255, -1, kNext, 255}, {0, -1, kPrevious, 0}, {254, -1, kNext, 255}, {255, -1, kPrevious, 254},
-                 {40, 40.25f / 256, kNext, 0}, {40, 40.25f / 256, kPrevious, 0}};
+    } cases[] = {{255, -1, kNext, 255},     {0, -1, kPrevious, 0},        {254, -1, kNext, 255},
+                 {255, -1, kPrevious, 254}, {40, 40.25f / 256, kNext, 0}, {40, 40.25f / 256, kPrevious, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.program) + (c.arrow.x == kNext.x ? " next" : " previous"));
         plugin->setProgram(c.program);
-        if (c.selector >= 0) plugin->store().setProgramSelector(c.selector);
+        if (c.selector >= 0)
+            plugin->store().setProgramSelector(c.selector);
         host.calls.clear();
         click(c.arrow);
         const int tag = c.arrow.x == kNext.x ? kActionNextPatch : kActionPreviousPatch;
@@ -144,9 +148,11 @@ TEST_F(EditorActionsX11Test, ANameTypedInTheWindowIsStoredCutTo23Characters) {
     click(kNameField);
     auto* field = static_cast<NameField*>(editor().control(kNameFieldRow));
     ASSERT_TRUE(field->isEditing());
-    for (size_t i = 0; i < field->getText().size(); ++i) key(XK_BackSpace);
+    for (size_t i = 0; i < field->getText().size(); ++i)
+        key(XK_BackSpace);
     const std::string typed = "abcdefghijklmnopqrstuvwxyz0123";
-    for (char ch : typed) key(static_cast<KeySym>(ch));  // Latin-1 keysyms equal the characters
+    for (char ch : typed)
+        key(static_cast<KeySym>(ch));  // Latin-1 keysyms equal the characters
     settle();
     EXPECT_EQ(field->getEditText(), typed);
     EXPECT_STRNE(plugin->store().program(5).name(), typed.substr(0, 23).c_str());
@@ -165,14 +171,16 @@ TEST_F(EditorActionsX11Test, ANameTypedInTheWindowIsStoredCutTo23Characters) {
 TEST_F(EditorActionsX11Test, FileButtonsRoundTripThroughTheSelectorLibraryAndCancelDoesNothing) {
     plugin->setProgram(2);
     plugin->store().program(2).setName("Round trip");
-    for (int k = 0; k < 64; ++k) plugin->store().program(2).setValue(k, 0.01f * static_cast<float>(k));
+    for (int k = 0; k < 64; ++k)
+        plugin->store().program(2).setValue(k, 0.01f * static_cast<float>(k));
     plugin->setProgram(2);
     openEditor();
     const std::vector<float> patch = programValues(2);
 
     ::setenv("VNX_FS_CHOICE", files_.file("patch.vxb").c_str(), 1);
     click(kPatchSave);
-    for (int k = 0; k < 64; ++k) plugin->store().program(2).setValue(k, 0.9f);
+    for (int k = 0; k < 64; ++k)
+        plugin->store().program(2).setValue(k, 0.9f);
     click(kPatchLoad);
     expectSameInFiles(programValues(2), patch);
     EXPECT_STREQ(plugin->store().program(2).name(), "Round trip");
@@ -182,7 +190,8 @@ TEST_F(EditorActionsX11Test, FileButtonsRoundTripThroughTheSelectorLibraryAndCan
     plugin->store().program(200).setName("Far away");
     click(kBankSave);
     plugin->store().program(200).setName("Changed");
-    for (int k = 0; k < 64; ++k) plugin->store().program(2).setValue(k, 0.5f);
+    for (int k = 0; k < 64; ++k)
+        plugin->store().program(2).setValue(k, 0.5f);
     click(kBankLoad);
     EXPECT_STREQ(plugin->store().program(200).name(), "Far away");
     expectSameInFiles(programValues(2), patch);
@@ -191,7 +200,8 @@ TEST_F(EditorActionsX11Test, FileButtonsRoundTripThroughTheSelectorLibraryAndCan
     // Cancel: the library empties LatestPath, which held the bank chosen before.
     ::unsetenv("VNX_FS_CHOICE");
     plugin->store().program(200).setName("Changed");
-    for (int k = 0; k < 64; ++k) plugin->store().program(2).setValue(k, 0.5f);
+    for (int k = 0; k < 64; ++k)
+        plugin->store().program(2).setValue(k, 0.5f);
     std::filesystem::remove(files_.file("patch.vxb"));
     for (const CPoint& b : {kBankLoad, kPatchLoad, kPatchSave}) {
         config_.writeSetting("LatestPath", files_.file(b.x == kPatchSave.x ? "patch.vxb" : "bank.vxb"));
@@ -219,7 +229,8 @@ TEST_F(EditorActionsX11Test, EvolutionButtonsChangeTheSoundAndEveryControlFollow
     EXPECT_EQ(plugin->store().evolution().poolCount(), 0);
     click(kGenerator1);
     EXPECT_NE(programValues(7), child);
-    for (int k = 0; k < 64; ++k) EXPECT_EQ(plugin->getParameter(k), plugin->store().evolution().slotValues(0)[k]) << k;
+    for (int k = 0; k < 64; ++k)
+        EXPECT_EQ(plugin->getParameter(k), plugin->store().evolution().slotValues(0)[k]) << k;
     expectPanelShowsTheCurrentProgram();
     settle();
     EXPECT_FALSE(plugin->isSuspended());
@@ -297,16 +308,18 @@ TEST_F(EditorActionsX11Test, AFailedFileOperationShowsANoticeUntilTheNextAction)
                     !kNoticeRect.pointInside(CPoint(x, y)))
                     ADD_FAILURE() << "pixel " << x << ", " << y << " changed";
         switch (c.then) {
-        case Then::Click: click(kNoControl); break;
-        case Then::Key:
-            // The keyboard focus, as a window manager gives it to the window clicked last.
-            XSetInputFocus(display, editor().getFrame()->getWindow(), RevertToPointerRoot, CurrentTime);
-            key(XK_a);
-            break;
-        case Then::CancelledLoad:
-            ::unsetenv("VNX_FS_CHOICE");
-            plugin->setParameter(kActionBankLoad, 1.0f);  // as the host's automation of the button
-            break;
+            case Then::Click:
+                click(kNoControl);
+                break;
+            case Then::Key:
+                // The keyboard focus, as a window manager gives it to the window clicked last.
+                XSetInputFocus(display, editor().getFrame()->getWindow(), RevertToPointerRoot, CurrentTime);
+                key(XK_a);
+                break;
+            case Then::CancelledLoad:
+                ::unsetenv("VNX_FS_CHOICE");
+                plugin->setParameter(kActionBankLoad, 1.0f);  // as the host's automation of the button
+                break;
         }
         EXPECT_TRUE(idleUntil([&] { return editor().notice() == nullptr; }));
         EXPECT_TRUE(idleUntil([&] { return onScreen(editor().getFrame(), kNoticeRect) == header; }));

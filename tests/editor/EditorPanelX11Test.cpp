@@ -40,7 +40,8 @@ std::map<std::string, std::string> readHashes() {
     std::map<std::string, std::string> hashes;
     std::ifstream in(kHashFile);
     std::string name, hash;
-    while (in >> name >> hash) hashes[name] = hash;
+    while (in >> name >> hash)
+        hashes[name] = hash;
     return hashes;
 }
 
@@ -63,7 +64,8 @@ protected:
 
     void SetUp() override {
         EditorWindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         config_.writeSetting("EditorScale", scale() == 200 ? "2" : "1");
         // A parent as large as the panel at this scale, at the parent's place.
         XDestroyWindow(display, parent);
@@ -92,7 +94,8 @@ protected:
         for (int x = 0; x < area.width(); ++x)
             for (int y = 0; y < area.height(); ++y)
                 if (pixels[static_cast<size_t>(y * area.width() + x)] != 0) {
-                    if (first < 0) first = x;
+                    if (first < 0)
+                        first = x;
                     last = x;
                 }
         return {first, last};
@@ -100,7 +103,8 @@ protected:
     // The same fixed program for every picture.
     void fixedProgram() {
         plugin->setProgram(0);
-        for (int k = 0; k < 64; ++k) plugin->setParameter(k, static_cast<float>((k * 37) % 100) / 100.0f);
+        for (int k = 0; k < 64; ++k)
+            plugin->setParameter(k, static_cast<float>((k * 37) % 100) / 100.0f);
         plugin->store().program(0).setName("Hollow Square Lead");
     }
 };
@@ -110,11 +114,13 @@ TEST_P(EditorPanelX11Test, ThePanelShowsTheSamePixelsOnEveryMachine) {
     openEditor();
     settle();
     const CRect whole(0, 0, 769, 462);
-    ASSERT_TRUE(idleUntil([&] { return screen(whole) == onScreen(editor().getFrame(), scaledRect(whole, scale())) &&
-                                        !screen(whole).empty(); }));
+    ASSERT_TRUE(idleUntil([&] {
+        return screen(whole) == onScreen(editor().getFrame(), scaledRect(whole, scale())) && !screen(whole).empty();
+    }));
     std::vector<unsigned long> buffer;
     const PixelImage& image = editor().getFrame()->getBackBuffer();
-    for (std::uint32_t p : image.pixels) buffer.push_back(p & 0xFFFFFF);
+    for (std::uint32_t p : image.pixels)
+        buffer.push_back(p & 0xFFFFFF);
     const std::vector<unsigned long> shown = screen(whole);
     EXPECT_EQ(shown, buffer) << "the window shows the composed image";
     const std::string name = "panel@" + std::to_string(scale());
@@ -123,7 +129,8 @@ TEST_P(EditorPanelX11Test, ThePanelShowsTheSamePixelsOnEveryMachine) {
         std::map<std::string, std::string> hashes = readHashes();
         hashes[name] = hash;
         std::ofstream out(kHashFile);
-        for (const auto& [key, value] : hashes) out << key << ' ' << value << '\n';
+        for (const auto& [key, value] : hashes)
+            out << key << ' ' << value << '\n';
         return;
     }
     const std::map<std::string, std::string> hashes = readHashes();
@@ -159,7 +166,8 @@ TEST_P(EditorPanelX11Test, NamesAndFunctionsWiderThanTheirBoxAreCutOnTheRightNev
         int row;
     };
     std::vector<Shown> texts;
-    for (const std::string& n : names) texts.push_back({n, kNameRow});
+    for (const std::string& n : names)
+        texts.push_back({n, kNameRow});
     for (int k = 0; k <= 33; ++k) {
         char text[kDisplayTextSize] = {};
         procFunctionStringConvert(static_cast<float>(k) / 33.0f, text, static_cast<PluginApi*>(plugin.get()));
@@ -206,7 +214,8 @@ TEST_P(EditorPanelX11Test, DraggingOrTurningAKnobShowsItsValueNearItUntilAMoment
     const CRect knob = editor().control(kCutOffRow)->getViewSize();
     pointerTo(562, 304);
     button(true);
-    for (int y = 300; y >= 280; y -= 4) pointerTo(562, y);
+    for (int y = 300; y >= 280; y -= 4)
+        pointerTo(562, y);
     XSync(display, False);
     ASSERT_TRUE(idleUntil([&] { return plugin->getParameter(46) > 0.55f && editor().getFrame()->getValueTip(); }));
     settle();
@@ -225,7 +234,8 @@ TEST_P(EditorPanelX11Test, DraggingOrTurningAKnobShowsItsValueNearItUntilAMoment
     for (int y = 0; y < px(462); ++y)
         for (int x = 0; x < width; ++x) {
             const size_t i = static_cast<size_t>(y * width + x);
-            if (dragged[i] == panel[i]) continue;
+            if (dragged[i] == panel[i])
+                continue;
             if (tipPx.pointInside(CPoint(x, y))) {
                 ++changedInTip;
             } else if (!knobPx.pointInside(CPoint(x, y))) {
@@ -239,7 +249,8 @@ TEST_P(EditorPanelX11Test, DraggingOrTurningAKnobShowsItsValueNearItUntilAMoment
     XSync(display, False);
     ASSERT_TRUE(idleUntil([&] {
         const CValueTip* now = editor().getFrame()->getValueTip();
-        return now && now->getValue() == parameterValueText(46, plugin->getParameter(46)) && plugin->getParameter(46) > 0.7f;
+        return now && now->getValue() == parameterValueText(46, plugin->getParameter(46)) &&
+               plugin->getParameter(46) > 0.7f;
     }));
     button(false);
     XSync(display, False);
@@ -268,12 +279,15 @@ TEST_F(EditorWindowTest, TheScreensResolutionChoosesTheScaleWithoutASetting) {
     const struct {
         const char* resources;
         int width;
-    } cases[] = {{"Xft.dpi:\t192\n", 1538}, {"Xcursor.size:\t24\nXft.dpi:\t144\n", 1154}, {"Xft.dpi:\t96\n", 769},
+    } cases[] = {{"Xft.dpi:\t192\n", 1538},
+                 {"Xcursor.size:\t24\nXft.dpi:\t144\n", 1154},
+                 {"Xft.dpi:\t96\n", 769},
                  {"Xcursor.size:\t24\n", 769}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.resources);
         XChangeProperty(display, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(c.resources), static_cast<int>(std::strlen(c.resources)));
+                        reinterpret_cast<const unsigned char*>(c.resources),
+                        static_cast<int>(std::strlen(c.resources)));
         XSync(display, False);
         ERect* rect = nullptr;
         ASSERT_EQ(dispatch(effEditGetRect, 0, 0, &rect), 1);

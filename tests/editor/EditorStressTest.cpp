@@ -52,12 +52,14 @@ TEST_F(EditorStress, MidiProgramChangesWhileTheEditorIdlesReachEveryControl) {
             changes.store(n + 1);
         }
     });
-    for (int i = 0; i < 3000 || changes.load() < 500; ++i) idle();
+    for (int i = 0; i < 3000 || changes.load() < 500; ++i)
+        idle();
     stop.store(true);
     audio.join();
 
     // Every control away from the program, then one more program change from the audio thread.
-    for (int index = 0; index < 64; ++index) plugin->setParameter(index, (index % 2) ? 0.0f : 1.0f);
+    for (int index = 0; index < 64; ++index)
+        plugin->setParameter(index, (index % 2) ? 0.0f : 1.0f);
     idle();
     std::thread([&] { programChangeBlock(69); }).join();  // program 6
     idle();

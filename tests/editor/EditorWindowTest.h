@@ -37,7 +37,8 @@ protected:
     }
 
     void SetUp() override {
-        if (!server->running()) GTEST_SKIP() << "X tests skipped: " << server->problem;
+        if (!server->running())
+            GTEST_SKIP() << "X tests skipped: " << server->problem;
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
         int event, error, major, minor;
@@ -47,7 +48,8 @@ protected:
         XSync(display, False);
     }
     void TearDown() override {
-        if (!display) return;
+        if (!display)
+            return;
         dispatch(effEditClose);
         XDestroyWindow(display, parent);
         XCloseDisplay(display);
@@ -60,7 +62,8 @@ protected:
     void openEditor() {
         ASSERT_EQ(dispatch(effEditOpen, 0, 0, parentPtr()), 1);
         ASSERT_TRUE(editor().getFrame()->isOpen());
-        for (int i = 0; i < 5; ++i) dispatch(effEditIdle);
+        for (int i = 0; i < 5; ++i)
+            dispatch(effEditIdle);
     }
     // Idles the editor until done() holds, for about two seconds at most.
     bool idleUntil(const std::function<bool()>& done) {
@@ -74,13 +77,14 @@ protected:
     // frame's own connection has been answered.
     std::vector<unsigned long> onScreen(CFrame* frame, const CRect& area) {
         frame->getPlatformWindow()->sync();
-        XImage* image = XGetImage(display, frame->getWindow(), area.left, area.top,
-                                  static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()), AllPlanes,
-                                  ZPixmap);
+        XImage* image = XGetImage(display, frame->getWindow(), area.left, area.top, static_cast<unsigned>(area.width()),
+                                  static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
         std::vector<unsigned long> pixels;
-        if (!image) return pixels;
+        if (!image)
+            return pixels;
         for (int y = 0; y < area.height(); ++y)
-            for (int x = 0; x < area.width(); ++x) pixels.push_back(XGetPixel(image, x, y) & 0xffffff);
+            for (int x = 0; x < area.width(); ++x)
+                pixels.push_back(XGetPixel(image, x, y) & 0xffffff);
         XDestroyImage(image);
         return pixels;
     }
@@ -88,7 +92,8 @@ protected:
     std::vector<float> automated(VstInt32 index) {
         std::vector<float> values;
         for (const HostCall& c : host.calls)
-            if (c.opcode == audioMasterAutomate && c.index == index) values.push_back(c.opt);
+            if (c.opcode == audioMasterAutomate && c.index == index)
+                values.push_back(c.opt);
         return values;
     }
 

@@ -56,11 +56,13 @@ protected:
     }
     void clickAt(int x, int y, bool withControl = false) {
         const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
-        if (withControl) XTestFakeKeyEvent(display, control, True, CurrentTime);
+        if (withControl)
+            XTestFakeKeyEvent(display, control, True, CurrentTime);
         moveTo(x, y);
         button(true);
         button(false);
-        if (withControl) XTestFakeKeyEvent(display, control, False, CurrentTime);
+        if (withControl)
+            XTestFakeKeyEvent(display, control, False, CurrentTime);
         XSync(display, False);
     }
     // Another top-level window as a host's parent.
@@ -101,7 +103,8 @@ TEST_F(EditorX11Test, DraggingCutOffUpRaisesParameter46AndTellsTheHost) {
     host.calls.clear();
     moveTo(562, 304);
     button(true);
-    for (int y = 300; y >= 264; y -= 4) moveTo(562, y);
+    for (int y = 300; y >= 264; y -= 4)
+        moveTo(562, y);
     button(false);
     XSync(display, False);
     ASSERT_TRUE(idleUntil([&] { return plugin->getParameter(46) > 0.45f; })) << plugin->getParameter(46);
@@ -131,8 +134,8 @@ TEST_F(EditorX11Test, ControlClickRestoresTheDefault) {
         float value;
         int x, y;
         float defaultValue;
-    } cases[] = {{46, 0.9f, 562, 304, 0.5f}, {35, 0.1f, 522, 385, 0.5f}, {8, 1.0f, 75, 160, 0.0f},
-                 {57, 0.8f, 70, 308, 0.0f}};
+    } cases[] = {
+        {46, 0.9f, 562, 304, 0.5f}, {35, 0.1f, 522, 385, 0.5f}, {8, 1.0f, 75, 160, 0.0f}, {57, 0.8f, 70, 308, 0.0f}};
     openEditor();
     for (const auto& c : cases) {
         plugin->setParameter(c.index, c.value);
@@ -172,14 +175,16 @@ TEST_F(EditorX11Test, DraggingTheFunctionSliderMovesParameter57AndItsNameFollows
         moveTo(grabX, 308);
         button(true);
         const int step = c.handleLeft > handleLeft ? 5 : -5;
-        for (int x = grabX; (step > 0 ? x < c.handleLeft + 6 : x > c.handleLeft + 6); x += step) moveTo(x, 308);
+        for (int x = grabX; (step > 0 ? x < c.handleLeft + 6 : x > c.handleLeft + 6); x += step)
+            moveTo(x, 308);
         moveTo(c.handleLeft + 6, 308);
         button(false);
         XSync(display, False);
         const float expected = static_cast<float>(c.handleLeft - 61) / 214.0f;
         ASSERT_TRUE(idleUntil([&] { return std::abs(plugin->getParameter(57) - expected) < 0.003f; }))
             << plugin->getParameter(57);
-        for (int i = 0; i < 3; ++i) dispatch(effEditIdle);
+        for (int i = 0; i < 3; ++i)
+            dispatch(effEditIdle);
         EXPECT_FLOAT_EQ(automated(57).back(), plugin->getParameter(57));
         EXPECT_FLOAT_EQ(row(61)->getValue(), plugin->getParameter(57));
         char text[kDisplayTextSize] = {};
@@ -198,9 +203,9 @@ TEST_F(EditorX11Test, TwoInstancesRedrawOnlyTheOneWhoseValueChanged) {
     XMapWindow(display, otherParent);
     XSync(display, False);
     openEditor();
-    ASSERT_EQ(other->dispatcher(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(otherParent)),
-                                0.0f),
-              1);
+    ASSERT_EQ(
+        other->dispatcher(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(otherParent)), 0.0f),
+        1);
     auto idleBoth = [&] {
         for (int i = 0; i < 5; ++i) {
             dispatch(effEditIdle);
@@ -234,7 +239,8 @@ TEST_F(EditorX11Test, TwoInstancesRedrawOnlyTheOneWhoseValueChanged) {
         for (int y = 0; y < 462; ++y)
             for (int x = 0; x < 769; ++x) {
                 const size_t i = static_cast<size_t>(y * 769 + x);
-                if (changingAfter[i] == changingBefore[i]) continue;
+                if (changingAfter[i] == changingBefore[i])
+                    continue;
                 (rect.pointInside(CPoint(x, y)) ? inside : outside) = true;
             }
         EXPECT_TRUE(inside);
@@ -270,10 +276,12 @@ TEST_F(EditorX11Test, AParentDestroyedBeforeCloseEndsNothingAndASecondOpenWorks)
     for (const bool hostHandler : {true, false}) {
         SCOPED_TRACE(hostHandler ? "the host's own error handler" : "Xlib's default error handler");
         std::optional<HostErrorHandler> handler;
-        if (hostHandler) handler.emplace();
+        if (hostHandler)
+            handler.emplace();
         const Window doomed = newParent();
         ASSERT_EQ(dispatch(effEditOpen, 0, 0, asParent(doomed)), 1);
-        for (int i = 0; i < 5; ++i) dispatch(effEditIdle);
+        for (int i = 0; i < 5; ++i)
+            dispatch(effEditIdle);
         XDestroyWindow(display, doomed);  // takes the editor's window with it
         XSync(display, False);
         // The host idles on for a while, and values keep changing, before it closes.
@@ -308,7 +316,8 @@ TEST_F(EditorX11Test, IdleAfterAFailedOpenCloseTwiceAndOpenAgainAreHarmless) {
         SCOPED_TRACE(bad == gone ? "a parent destroyed just before" : "a parent that never existed");
         EXPECT_EQ(dispatch(effEditOpen, 0, 0, asParent(bad)), 0);
         EXPECT_FALSE(editor().hasFrame());
-        for (int i = 0; i < 3; ++i) dispatch(effEditIdle);
+        for (int i = 0; i < 3; ++i)
+            dispatch(effEditIdle);
         dispatch(effEditClose);
         dispatch(effEditClose);
     }
@@ -327,13 +336,15 @@ TEST_F(EditorX11Test, TheHostsHandlerGetsTheHostsOwnErrorsAndNoneOfTheEditors) {
     for (const bool installedFirst : {true, false}) {
         SCOPED_TRACE(installedFirst ? "handler installed before the editors opened" : "handler installed after");
         std::optional<HostErrorHandler> handler;
-        if (installedFirst) handler.emplace();
+        if (installedFirst)
+            handler.emplace();
         auto other = std::make_unique<SynthPluginEdit>(&FakeHost::callback);
         const Window otherParent = newParent(800, kParentY);
         const Window doomed = newParent();
         ASSERT_EQ(dispatch(effEditOpen, 0, 0, asParent(doomed)), 1);
         ASSERT_EQ(other->dispatcher(effEditOpen, 0, 0, asParent(otherParent), 0.0f), 1);
-        if (!installedFirst) handler.emplace();
+        if (!installedFirst)
+            handler.emplace();
         auto idleBoth = [&] {
             for (int i = 0; i < 5; ++i) {
                 dispatch(effEditIdle);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -59,7 +59,8 @@ protected:
     int automations(VstInt32 index) {
         int n = 0;
         for (const HostCall& c : host.calls)
-            if (c.opcode == audioMasterAutomate && c.index == index) ++n;
+            if (c.opcode == audioMasterAutomate && c.index == index)
+                ++n;
         return n;
     }
 };
@@ -107,7 +108,8 @@ TEST_F(SynthEditorTest, OpenBuildsTheControlsInTableOrderOnTheFrame) {
         EXPECT_EQ(c->getTag(), layout.tag);
         const CControlListener* expected = layout.kind == ControlKind::Display ? nullptr : &editor();
         EXPECT_EQ(c->getListener(), expected);
-        if (layout.kind == ControlKind::Display || layout.kind == ControlKind::NameField) continue;
+        if (layout.kind == ControlKind::Display || layout.kind == ControlKind::NameField)
+            continue;
         // The artwork matches the table: frames of the stated height, buttons one frame high.
         ASSERT_NE(c->getBackground(), nullptr);
         if (layout.frames > 0) {
@@ -190,11 +192,9 @@ TEST_F(SynthEditorTest, DisplaysShowTheirTextsInGreyOnBlack) {
         std::string text;
         CFont font;
     } cases[] = {
-        {kDetuneDisplay, "29", kNormalFontVerySmall},
-        {25, "50", kNormalFontVerySmall},
+        {kDetuneDisplay, "29", kNormalFontVerySmall},      {25, "50", kNormalFontVerySmall},
         {kDelay1TimeDisplay, "/8", kNormalFontVerySmall},  // synced from the start
-        {kDelay2TimeDisplay, ".00", kNormalFontVerySmall},
-        {kFunctionDisplay, "17 Chaos (Osc 1)", kNormalFontVerySmall},
+        {kDelay2TimeDisplay, ".00", kNormalFontVerySmall}, {kFunctionDisplay, "17 Chaos (Osc 1)", kNormalFontVerySmall},
         {kProgramNumber, "1", kNormalFontSmaller},
     };
     for (const auto& c : cases) {
@@ -217,11 +217,16 @@ TEST_F(SynthEditorTest, ControlsStartAtTheParameterValues) {
         int index;
         float value;
         int row;
-    } cases[] = {{46, 0.8f, kCutOff}, {0, 2.0f / 3.0f, kOsc1Shape}, {57, 0.25f, kFunctionSlider},
-                 {39, 1.0f, kFilterBypass}, {29, 0.4f, kDetuneDisplay}};
-    for (const auto& c : cases) plugin->setParameter(c.index, c.value);
+    } cases[] = {{46, 0.8f, kCutOff},
+                 {0, 2.0f / 3.0f, kOsc1Shape},
+                 {57, 0.25f, kFunctionSlider},
+                 {39, 1.0f, kFilterBypass},
+                 {29, 0.4f, kDetuneDisplay}};
+    for (const auto& c : cases)
+        plugin->setParameter(c.index, c.value);
     editor().openWithoutWindow();
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(row(c.row)->getValue(), plugin->getParameter(c.index)) << c.index;
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(row(c.row)->getValue(), plugin->getParameter(c.index)) << c.index;
     EXPECT_FLOAT_EQ(row(kGenerator1)->getValue(), 0.0f);
 }
 
@@ -232,16 +237,21 @@ TEST_F(SynthEditorTest, ParameterChangesRefreshEveryControlBoundToTheIndex) {
         float value;
         std::vector<int> rows;
     } cases[] = {
-        {34, 0.3f, {kFlangerFreq}},         {46, 0.9f, {kCutOff}},
-        {29, 0.6f, {20, kDetuneDisplay}},   {28, 0.2f, {19, 22}},
-        {49, 0.7f, {10, kDelay1TimeDisplay}}, {54, 0.1f, {15, 28}},
-        {4, 1.0f / 3.0f, {39}},             {57, 0.75f, {kFunctionSlider, kFunctionDisplay}},
+        {34, 0.3f, {kFlangerFreq}},
+        {46, 0.9f, {kCutOff}},
+        {29, 0.6f, {20, kDetuneDisplay}},
+        {28, 0.2f, {19, 22}},
+        {49, 0.7f, {10, kDelay1TimeDisplay}},
+        {54, 0.1f, {15, 28}},
+        {4, 1.0f / 3.0f, {39}},
+        {57, 0.75f, {kFunctionSlider, kFunctionDisplay}},
         {36, 1.0f, {29}},
     };
     for (const auto& c : cases) {
         plugin->setParameter(c.index, c.value);
         editor().idle();  // the panel follows at its next idle
-        for (int r : c.rows) EXPECT_FLOAT_EQ(row(r)->getValue(), plugin->getParameter(c.index)) << c.index;
+        for (int r : c.rows)
+            EXPECT_FLOAT_EQ(row(r)->getValue(), plugin->getParameter(c.index)) << c.index;
     }
 }
 
@@ -369,7 +379,8 @@ TEST_F(SynthEditorTest, EachControlDrawsItsValueInsideItsRectangleAndNowhereElse
     // A knob of each size, a waveform switch, two lamps and the slider.
     const int rows[] = {kFlangerFreq, 33, kCutOff, kOsc1Shape, kDelay1Sync, kFilterBypass, kFunctionSlider};
     auto setAll = [&](float value) {
-        for (int r : rows) plugin->setParameter(static_cast<VstInt32>(kControlLayout[static_cast<size_t>(r - 1)].tag), value);
+        for (int r : rows)
+            plugin->setParameter(static_cast<VstInt32>(kControlLayout[static_cast<size_t>(r - 1)].tag), value);
     };
     setAll(0.0f);
     editor().openWithoutWindow();
@@ -378,21 +389,25 @@ TEST_F(SynthEditorTest, EachControlDrawsItsValueInsideItsRectangleAndNowhereElse
     auto pixels = [&] {
         std::vector<CColor> p;
         for (int y = 0; y < 462; ++y)
-            for (int x = 0; x < 769; ++x) p.push_back(frame->getBackBufferPixel(x, y));
+            for (int x = 0; x < 769; ++x)
+                p.push_back(frame->getBackBufferPixel(x, y));
         return p;
     };
     const std::vector<CColor> atZero = pixels();
     setAll(1.0f);
     editor().idle();
     const std::vector<CColor> atOne = pixels();
-    auto changed = [&](int x, int y) { return atZero[static_cast<size_t>(y * 769 + x)] != atOne[static_cast<size_t>(y * 769 + x)]; };
+    auto changed = [&](int x, int y) {
+        return atZero[static_cast<size_t>(y * 769 + x)] != atOne[static_cast<size_t>(y * 769 + x)];
+    };
 
     for (int r : rows) {
         SCOPED_TRACE("row " + std::to_string(r));
         const CRect rect = row(r)->getViewSize();
         bool inside = false;
         for (int y = rect.top; y < rect.bottom; ++y)
-            for (int x = rect.left; x < rect.right; ++x) inside = inside || changed(x, y);
+            for (int x = rect.left; x < rect.right; ++x)
+                inside = inside || changed(x, y);
         EXPECT_TRUE(inside);
         for (int x = rect.left - 1; x <= rect.right; ++x) {
             EXPECT_FALSE(changed(x, rect.top - 1)) << x;
@@ -405,15 +420,18 @@ TEST_F(SynthEditorTest, EachControlDrawsItsValueInsideItsRectangleAndNowhereElse
     }
     // Nothing else on the panel moved but the displays of the changed parameters.
     std::vector<CRect> allowed;
-    for (int r : rows) allowed.push_back(row(r)->getViewSize());
+    for (int r : rows)
+        allowed.push_back(row(r)->getViewSize());
     allowed.push_back(row(kDelay1TimeDisplay)->getViewSize());
     allowed.push_back(row(kFunctionDisplay)->getViewSize());
     int strays = 0;
     for (int y = 0; y < 462; ++y)
         for (int x = 0; x < 769; ++x) {
             bool inAllowed = false;
-            for (const CRect& a : allowed) inAllowed = inAllowed || a.pointInside(CPoint(x, y));
-            if (!inAllowed && changed(x, y) && strays++ == 0) ADD_FAILURE() << "pixel " << x << ", " << y << " changed";
+            for (const CRect& a : allowed)
+                inAllowed = inAllowed || a.pointInside(CPoint(x, y));
+            if (!inAllowed && changed(x, y) && strays++ == 0)
+                ADD_FAILURE() << "pixel " << x << ", " << y << " changed";
         }
     EXPECT_EQ(strays, 0);
 }
@@ -423,7 +441,8 @@ TEST_F(SynthEditorTest, HundredOpenCloseCyclesLeaveNothingBehind) {
     // bitmaps' reference counts in every build.
     CBitmap* background = editor().backgroundBitmap();
     int verySmallKnobs = 0;
-    for (const ControlLayout& layout : kControlLayout) verySmallKnobs += layout.bitmap == 241 ? 1 : 0;
+    for (const ControlLayout& layout : kControlLayout)
+        verySmallKnobs += layout.bitmap == 241 ? 1 : 0;
     auto cycle = [&](int i) {
         editor().openWithoutWindow();
         plugin->setParameter(i % 64, (i % 3) / 2.0f);
@@ -432,10 +451,12 @@ TEST_F(SynthEditorTest, HundredOpenCloseCyclesLeaveNothingBehind) {
         EXPECT_EQ(editor().controlBitmap(bitmapSlot(241, 0))->getNbReference(), 1 + verySmallKnobs);
         editor().close();
     };
-    for (int i = 0; i < 100; ++i) cycle(i);
+    for (int i = 0; i < 100; ++i)
+        cycle(i);
     EXPECT_FALSE(editor().hasFrame());
     EXPECT_EQ(background->getNbReference(), 1);
-    for (size_t i = 0; i < kControlBitmaps.size(); ++i) EXPECT_EQ(editor().controlBitmap(static_cast<int>(i)), nullptr);
+    for (size_t i = 0; i < kControlBitmaps.size(); ++i)
+        EXPECT_EQ(editor().controlBitmap(static_cast<int>(i)), nullptr);
 }
 
 TEST_F(SynthEditorTest, CloseTakesEverythingDownAndTheHookThenDoesNothing) {
@@ -447,8 +468,10 @@ TEST_F(SynthEditorTest, CloseTakesEverythingDownAndTheHookThenDoesNothing) {
     CBitmap* background = editor().backgroundBitmap();
     editor().close();
     EXPECT_FALSE(editor().hasFrame());
-    for (int i = 0; i < SynthEditor::kControlCount; ++i) EXPECT_EQ(editor().control(i), nullptr);
-    for (size_t i = 0; i < kControlBitmaps.size(); ++i) EXPECT_EQ(editor().controlBitmap(static_cast<int>(i)), nullptr);
+    for (int i = 0; i < SynthEditor::kControlCount; ++i)
+        EXPECT_EQ(editor().control(i), nullptr);
+    for (size_t i = 0; i < kControlBitmaps.size(); ++i)
+        EXPECT_EQ(editor().controlBitmap(static_cast<int>(i)), nullptr);
     EXPECT_EQ(editor().backgroundBitmap(), background);
     EXPECT_EQ(background->getNbReference(), 1);
     plugin->setParameter(46, 0.3f);  // no frame: returns at once
@@ -462,7 +485,8 @@ TEST_F(SynthEditorTest, TheShapePictureNamesTheWaveSetTheOscillatorPlays) {
         Oscillator oscillator;
         oscillator.setup(bank, 60, {shape, 0.5f, 0.5f, 0.5f});
         for (int i = 0; i < kWaveSamples; ++i)
-            if (oscillator.data == bank.sample(i).data) return i == 0 ? 0 : (i - 1) / 5 + 1;
+            if (oscillator.data == bank.sample(i).data)
+                return i == 0 ? 0 : (i - 1) / 5 + 1;
         return -1;
     };
     editor().openWithoutWindow();
@@ -472,10 +496,11 @@ TEST_F(SynthEditorTest, TheShapePictureNamesTheWaveSetTheOscillatorPlays) {
         float value;
         int set;  // 0 sine, 1 pulse, 2 saw, 3 square
     };
-    std::vector<Case> cases = {{0.0f, 0}, {0.2f, 0}, {0.32f, 0}, {0.33f, 1}, {0.5f, 1}, {0.64f, 1},
-                               {0.65f, 2}, {0.96f, 2}, {0.97f, 3}, {1.0f, 3}, {-0.5f, 0}, {1.5f, 3},
-                               {-inf, 0}, {inf, 3}, {nan, 0}};
-    for (int zone = 0; zone < WaveformSwitch::kPositions; ++zone) cases.push_back({first->valueOfPosition(zone), zone});
+    std::vector<Case> cases = {{0.0f, 0},  {0.2f, 0},  {0.32f, 0}, {0.33f, 1}, {0.5f, 1},
+                               {0.64f, 1}, {0.65f, 2}, {0.96f, 2}, {0.97f, 3}, {1.0f, 3},
+                               {-0.5f, 0}, {1.5f, 3},  {-inf, 0},  {inf, 3},   {nan, 0}};
+    for (int zone = 0; zone < WaveformSwitch::kPositions; ++zone)
+        cases.push_back({first->valueOfPosition(zone), zone});
     const CBitmap* symbols = editor().controlBitmap(bitmapSlot(243, 0));
     for (const int shapeRow : {35, 39, 43}) {
         const int index = kControlLayout[static_cast<size_t>(shapeRow - 1)].tag;
@@ -510,7 +535,8 @@ protected:
         const CRect area = row(number)->getViewSize();
         std::vector<CColor> pixels;
         for (int y = area.top; y < area.bottom; ++y)
-            for (int x = area.left; x < area.right; ++x) pixels.push_back(editor().getFrame()->getBackBufferPixel(x, y));
+            for (int x = area.left; x < area.right; ++x)
+                pixels.push_back(editor().getFrame()->getBackBufferPixel(x, y));
         return pixels;
     }
 };
@@ -524,27 +550,35 @@ TEST_F(DisplayInputsTest, EachInputOfEachDisplayRefreshesItsText) {
         float value;
         const char* text;
     } cases[] = {
-        {22, 28, 0.0f, "3"},   {22, 3, 0.0f, "12"},   {22, 7, 0.0f, "12"},  {22, 11, 0.0f, "12"},
-        {21, 29, 0.29f, "29"}, {23, 49, 0.25f, ".27"}, {23, 52, 1.0f, "/8"}, {26, 53, 0.25f, ".27"},
-        {26, 56, 1.0f, "/8"},  {24, 51, 0.2f, "20"},   {25, 50, 0.3f, "30"}, {27, 55, 0.75f, "75"},
-        {28, 54, 0.25f, "25"},  {67, 57, 1.0f, "34 HP Dist Filter C"},
+        {22, 28, 0.0f, "3"},   {22, 3, 0.0f, "12"},
+        {22, 7, 0.0f, "12"},   {22, 11, 0.0f, "12"},
+        {21, 29, 0.29f, "29"}, {23, 49, 0.25f, ".27"},
+        {23, 52, 1.0f, "/8"},  {26, 53, 0.25f, ".27"},
+        {26, 56, 1.0f, "/8"},  {24, 51, 0.2f, "20"},
+        {25, 50, 0.3f, "30"},  {27, 55, 0.75f, "75"},
+        {28, 54, 0.25f, "25"}, {67, 57, 1.0f, "34 HP Dist Filter C"},
     };
     // Every input the layout names for a display has a case.
     for (int r = 0; r < SynthEditor::kControlCount; ++r) {
         const ControlLayout& layout = kControlLayout[static_cast<size_t>(r)];
-        if (layout.kind != ControlKind::Display) continue;
+        if (layout.kind != ControlKind::Display)
+            continue;
         for (int index = 0; index < 64; ++index) {
-            if (!(displayInputs(layout) & (uint64_t{1} << index))) continue;
+            if (!(displayInputs(layout) & (uint64_t{1} << index)))
+                continue;
             bool covered = false;
-            for (const auto& c : cases) covered = covered || (c.row == r + 1 && c.input == index);
+            for (const auto& c : cases)
+                covered = covered || (c.row == r + 1 && c.input == index);
             EXPECT_TRUE(covered) << "row " << r + 1 << ", input " << index;
         }
     }
     for (const auto& c : cases) {
         SCOPED_TRACE("row " + std::to_string(c.row) + ", parameter " + std::to_string(c.input));
         // Three sounding oscillators, one copy each, half-second echoes, sync off.
-        for (int index : {3, 7, 11, 28, 49, 53}) plugin->setParameter(index, 0.5f);
-        for (int index : {29, 50, 51, 52, 54, 55, 56, 57}) plugin->setParameter(index, 0.0f);
+        for (int index : {3, 7, 11, 28, 49, 53})
+            plugin->setParameter(index, 0.5f);
+        for (int index : {29, 50, 51, 52, 54, 55, 56, 57})
+            plugin->setParameter(index, 0.0f);
         editor().openWithoutWindow(100);
         settle();
         const std::string before = textOf(c.row);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "editor/ValueConverters.h"
-#include "tests/support/CommaLocale.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/support/CommaLocale.h"
 #include "tests/support/PluginRunner.h"
 
 namespace vnx::test {
@@ -38,7 +38,7 @@ TEST_F(ValueConverters, TextsForEachValue) {
         const char* text;
     } cases[] = {
         {delayTimeStringConvert, 0.0f, ".00"},
-        {delayTimeStringConvert, 0.5f, ".54"},   // 24000 samples at 44.1 kHz
+        {delayTimeStringConvert, 0.5f, ".54"},  // 24000 samples at 44.1 kHz
         {delayTimeStringConvert, 0.9f, ".98"},
         {delayTimeStringConvert, 0.92f, "1.0"},
         {delayTimeStringConvert, 1.0f, "1.1"},
@@ -89,11 +89,8 @@ TEST_F(ValueConverters, OscillatorCountCountsTheOscillatorsThatSound) {
         float value;
         const char* text;
     } cases[] = {
-        {{0.5f, 0.5f, 0.5f}, 1.0f, "33"},
-        {{0.5f, 0.5f, 0.5f}, 0.5f, "18"},
-        {{0.5f, 0.0f, 0.5f}, 0.5f, "12"},
-        {{0.0f, 0.0f, 0.0f}, 0.5f, "0"},
-        {{0.1f, 0.0f, 0.0f}, 0.0f, "1"},
+        {{0.5f, 0.5f, 0.5f}, 1.0f, "33"}, {{0.5f, 0.5f, 0.5f}, 0.5f, "18"}, {{0.5f, 0.0f, 0.5f}, 0.5f, "12"},
+        {{0.0f, 0.0f, 0.0f}, 0.5f, "0"},  {{0.1f, 0.0f, 0.0f}, 0.0f, "1"},
     };
     for (const auto& c : cases) {
         plugin->setParameter(3, c.levels[0]);

@@ -13,7 +13,8 @@ namespace vnx::test {
 namespace {
 
 TEST(Chorus, WithoutAPositiveMixTheSignalIsUntouched) {
-    for (const float mix : {0.0f, -0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    for (const float mix :
+         {0.0f, -0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         auto chorus = std::make_unique<Chorus>();
         chorus->tickLfo(3, 0.05f);
         Noise noise;

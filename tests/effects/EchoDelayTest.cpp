@@ -117,7 +117,7 @@ TEST(EchoDelay, ClearRequestsClearAtTheNextTick) {
         int32_t cleared;
     };
     const Case cases[] = {
-        {{1000}, 1000}, {{5000, 2000}, 5000}, {{2000, 5000}, 5000}, {{0}, 0},
+        {{1000}, 1000}, {{5000, 2000}, 5000}, {{2000, 5000}, 5000},   {{0}, 0},
         {{-5}, 0},      {{100000}, 48000},    {{30000, 0, 7}, 30000},
     };
     for (const Case& c : cases) {
@@ -168,10 +168,10 @@ TEST(EchoSync, TimeValueSelectsADivisionOfTheBase) {
         float time;
         int32_t length;
     };
-    for (const Case& c : {Case{1.0f, 24000}, Case{0.875f, 24000}, Case{0.8f, 12000}, Case{0.75f, 12000},
-                          Case{0.7f, 6000}, Case{0.5f, 3000}, Case{0.4f, 1500}, Case{0.3f, 750}, Case{0.2f, 375},
-                          Case{0.125f, 375}, Case{0.1f, 187}, Case{0.0f, 187}, Case{-1.0f, 187}, Case{7.0f, 24000},
-                          Case{std::numeric_limits<float>::quiet_NaN(), 187}}) {
+    for (const Case& c :
+         {Case{1.0f, 24000}, Case{0.875f, 24000}, Case{0.8f, 12000}, Case{0.75f, 12000}, Case{0.7f, 6000},
+          Case{0.5f, 3000}, Case{0.4f, 1500}, Case{0.3f, 750}, Case{0.2f, 375}, Case{0.125f, 375}, Case{0.1f, 187},
+          Case{0.0f, 187}, Case{-1.0f, 187}, Case{7.0f, 24000}, Case{std::numeric_limits<float>::quiet_NaN(), 187}}) {
         EXPECT_EQ(syncedEchoLength(24000, c.time), c.length) << "t = " << c.time;
     }
     EXPECT_EQ(syncedEchoLength(100000, 1.0f), delayCapacity - 1);

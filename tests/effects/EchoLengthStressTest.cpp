@@ -42,7 +42,8 @@ TEST(EchoLengthStress, ClearRequestsWhileTheAudioThreadRuns) {
             for (int n = 0; n < 480; ++n) {
                 const float y = echo->process(n % 2 == 0 ? 1.0f : -0.5f, 0.5f, 0.8f, length, 1e-20f);
                 finite = finite && std::isfinite(y);
-                insideBuffer = insideBuffer && echo->writePosition() < delayCapacity && echo->readPosition() < delayCapacity;
+                insideBuffer =
+                    insideBuffer && echo->writePosition() < delayCapacity && echo->readPosition() < delayCapacity;
             }
             ticks.fetch_add(1);
         }

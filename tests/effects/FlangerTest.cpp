@@ -23,9 +23,9 @@ TEST(Flanger, RunsOnlyWithAMixAndAProcFunctionPastTheFirst) {
         float procFunction;
         bool runs;
     };
-    for (const Case& c : {Case{0.5f, 0.039f, false}, Case{0.5f, 0.04f, true}, Case{0.5f, 1.0f, true},
-                          Case{0.0f, 1.0f, false}, Case{-0.5f, 1.0f, false}, Case{kNaN, 1.0f, false},
-                          Case{0.5f, kNaN, false}, Case{0.5f, 0.0f, false}}) {
+    for (const Case& c :
+         {Case{0.5f, 0.039f, false}, Case{0.5f, 0.04f, true}, Case{0.5f, 1.0f, true}, Case{0.0f, 1.0f, false},
+          Case{-0.5f, 1.0f, false}, Case{kNaN, 1.0f, false}, Case{0.5f, kNaN, false}, Case{0.5f, 0.0f, false}}) {
         auto flanger = std::make_unique<Flanger>();
         Noise noise;
         bool changed = false;

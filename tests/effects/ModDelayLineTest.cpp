@@ -17,8 +17,8 @@ TEST(InterpolateSamples, MovesFromAToBWhicheverIsLarger) {
     struct Case {
         float a, b, f, expected;
     };
-    for (const Case& c : {Case{0.0f, 1.0f, 0.25f, 0.25f}, Case{1.0f, 0.0f, 0.25f, 0.75f},
-                          Case{-1.0f, 1.0f, 0.5f, 0.0f}, Case{0.5f, 0.5f, 0.7f, 0.5f}, Case{3.0f, -1.0f, 0.0f, 3.0f}}) {
+    for (const Case& c : {Case{0.0f, 1.0f, 0.25f, 0.25f}, Case{1.0f, 0.0f, 0.25f, 0.75f}, Case{-1.0f, 1.0f, 0.5f, 0.0f},
+                          Case{0.5f, 0.5f, 0.7f, 0.5f}, Case{3.0f, -1.0f, 0.0f, 3.0f}}) {
         EXPECT_EQ(interpolateSamples(c.a, c.b, c.f), c.expected) << c.a << " → " << c.b << " at " << c.f;
     }
 }
@@ -31,7 +31,8 @@ TEST(ModDelayLine, MixZeroGivesTheDrySignalTimesHalfTheRatePlusOne) {
         float d = 1e-20f;
         for (int n = 0; n < 5000; ++n) {
             const float x = noise.next();
-            ASSERT_EQ(line->modDelayTick(x, 0.0f, rate, d), d + (rate / 2.0f + 1.0f) * x) << "rate " << rate << " sample " << n;
+            ASSERT_EQ(line->modDelayTick(x, 0.0f, rate, d), d + (rate / 2.0f + 1.0f) * x)
+                << "rate " << rate << " sample " << n;
             d = -d;
         }
     }

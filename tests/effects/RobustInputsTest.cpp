@@ -18,8 +18,13 @@
 namespace vnx::test {
 namespace {
 
-constexpr float kBadValues[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                                -std::numeric_limits<float>::infinity(), 1e30f, -1e30f, -1.0f, 3.0f};
+constexpr float kBadValues[] = {std::numeric_limits<float>::quiet_NaN(),
+                                std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity(),
+                                1e30f,
+                                -1e30f,
+                                -1.0f,
+                                3.0f};
 constexpr int kTicks = 12;
 constexpr int kTickLength = 480;
 
@@ -54,12 +59,14 @@ TEST(RobustInputs, DetuneStage) {
     for (const float bad : kBadValues) {
         for (size_t slot = 0; slot < normal.size(); ++slot) {
             auto stage = std::make_unique<DetuneStage>();
-            EXPECT_TRUE(finiteWith(normal, slot, bad, [&](auto& in, int, int n, float& l, float& r, float d) {
-                if (n == 0) {
-                    stage->tick(in[0], in[1]);
-                }
-                stage->process(l, r, d);
-            })) << "slot " << slot << " = " << bad;
+            EXPECT_TRUE(finiteWith(normal, slot, bad,
+                                   [&](auto& in, int, int n, float& l, float& r, float d) {
+                                       if (n == 0) {
+                                           stage->tick(in[0], in[1]);
+                                       }
+                                       stage->process(l, r, d);
+                                   }))
+                << "slot " << slot << " = " << bad;
             for (int k = 0; k < DetuneStage::kLines; ++k) {
                 expectInRing(stage->line(k));
             }
@@ -75,15 +82,17 @@ TEST(RobustInputs, Flanger) {
             for (size_t slot = 0; slot < normal.size(); ++slot) {
                 auto flanger = std::make_unique<Flanger>();
                 Random15 random;
-                EXPECT_TRUE(finiteWith(normal, slot, bad, [&](auto& in, int t, int n, float& l, float& r, float d) {
-                    if (n == 0) {
-                        flanger->tickLfo(int64_t{1'000'000'007} * t, in[0], in[1], random);
-                        ASSERT_GE(flanger->phase(), 0);
-                        ASSERT_LT(flanger->phase(), 4096);
-                    }
-                    flanger->smooth(d);
-                    flanger->process(l, r, in[2], in[3], in[4], in[5], in[6], d);
-                })) << "slot " << slot << " = " << bad;
+                EXPECT_TRUE(finiteWith(normal, slot, bad,
+                                       [&](auto& in, int t, int n, float& l, float& r, float d) {
+                                           if (n == 0) {
+                                               flanger->tickLfo(int64_t{1'000'000'007} * t, in[0], in[1], random);
+                                               ASSERT_GE(flanger->phase(), 0);
+                                               ASSERT_LT(flanger->phase(), 4096);
+                                           }
+                                           flanger->smooth(d);
+                                           flanger->process(l, r, in[2], in[3], in[4], in[5], in[6], d);
+                                       }))
+                    << "slot " << slot << " = " << bad;
                 EXPECT_GE(flanger->held(), 0.0f);
                 EXPECT_LE(flanger->held(), 1.0f);
             }
@@ -96,14 +105,16 @@ TEST(RobustInputs, Chorus) {
     for (const float bad : kBadValues) {
         for (size_t slot = 0; slot < normal.size(); ++slot) {
             auto chorus = std::make_unique<Chorus>();
-            EXPECT_TRUE(finiteWith(normal, slot, bad, [&](auto& in, int t, int n, float& l, float& r, float d) {
-                if (n == 0) {
-                    chorus->tickLfo(t, in[0]);
-                    ASSERT_GE(chorus->phase(), 0);
-                    ASSERT_LT(chorus->phase(), 4096);
-                }
-                chorus->process(l, r, in[1], in[2], d);
-            })) << "slot " << slot << " = " << bad;
+            EXPECT_TRUE(finiteWith(normal, slot, bad,
+                                   [&](auto& in, int t, int n, float& l, float& r, float d) {
+                                       if (n == 0) {
+                                           chorus->tickLfo(t, in[0]);
+                                           ASSERT_GE(chorus->phase(), 0);
+                                           ASSERT_LT(chorus->phase(), 4096);
+                                       }
+                                       chorus->process(l, r, in[1], in[2], d);
+                                   }))
+                << "slot " << slot << " = " << bad;
             expectInRing(chorus->leftLine());
             expectInRing(chorus->rightLine());
         }
@@ -117,13 +128,15 @@ TEST(RobustInputs, EchoDelay) {
             auto left = std::make_unique<EchoDelay>();
             auto right = std::make_unique<EchoDelay>();
             left->requestClear(300);
-            EXPECT_TRUE(finiteWith(normal, slot, bad, [&](auto& in, int t, int, float& l, float& r, float d) {
-                left->applyPendingClear();
-                l = left->process(l, in[0], in[1], 300, d);
-                r = right->process(r, in[0], in[1], t % 2 == 0 ? 100 : 70000, d);
-                ASSERT_LT(right->writePosition(), delayCapacity);
-                ASSERT_LT(right->readPosition(), delayCapacity);
-            })) << "slot " << slot << " = " << bad;
+            EXPECT_TRUE(finiteWith(normal, slot, bad,
+                                   [&](auto& in, int t, int, float& l, float& r, float d) {
+                                       left->applyPendingClear();
+                                       l = left->process(l, in[0], in[1], 300, d);
+                                       r = right->process(r, in[0], in[1], t % 2 == 0 ? 100 : 70000, d);
+                                       ASSERT_LT(right->writePosition(), delayCapacity);
+                                       ASSERT_LT(right->readPosition(), delayCapacity);
+                                   }))
+                << "slot " << slot << " = " << bad;
         }
     }
 }

@@ -20,10 +20,10 @@ float levelAt(EnvelopeTable& table, float time) {
 TEST(EnvelopeTable, SegmentsOfTheShape) {
     EnvelopeTable table(4, 10, 0.5f, 8);
     EXPECT_FLOAT_EQ(levelAt(table, 0.0f), 0.0f);
-    EXPECT_FLOAT_EQ(levelAt(table, 2.5f), 0.5f);   // straight attack
-    EXPECT_FLOAT_EQ(levelAt(table, 4.0f), 1.0f);   // first decay entry
+    EXPECT_FLOAT_EQ(levelAt(table, 2.5f), 0.5f);        // straight attack
+    EXPECT_FLOAT_EQ(levelAt(table, 4.0f), 1.0f);        // first decay entry
     EXPECT_NEAR(levelAt(table, 6.0f), 0.8760f, 1e-4f);  // c = 0.8: shape 0.7520, halfway to sustain 0.5
-    EXPECT_FLOAT_EQ(levelAt(table, 14.0f), 0.5f);  // sustain
+    EXPECT_FLOAT_EQ(levelAt(table, 14.0f), 0.5f);       // sustain
     EXPECT_FALSE(table.level(1000.0f, 0.0f, false, 1.0f).ended);
 
     // Release from a captured level: shape 2c − log2(1 + c) over 8 steps, then five silent steps.
@@ -32,7 +32,7 @@ TEST(EnvelopeTable, SegmentsOfTheShape) {
         float level;
         bool ended;
     } release[] = {{0.0f, 0.6f, false}, {2.0f, 0.6f * 0.6926f, false}, {4.0f, 0.6f * 0.4150f, false},
-                   {8.0f, 0.0f, false},  {12.9f, 0.0f, false},          {13.0f, 0.0f, true}};
+                   {8.0f, 0.0f, false}, {12.9f, 0.0f, false},          {13.0f, 0.0f, true}};
     for (const auto& r : release) {
         const EnvelopeLevel l = table.level(100.0f + r.sinceRelease, 100.0f, true, 0.6f);
         EXPECT_NEAR(l.level, r.level, 1e-4f) << r.sinceRelease;
@@ -60,11 +60,11 @@ TEST(EnvelopeTable, EdgeLengthsAndRebuilds) {
     EXPECT_TRUE(table.level(5.0f, 0.0f, true, 1.0f).ended);
 }
 
-
 TEST(WaveBank, TheSineIsBuiltAndTheRecordingsAreGiven) {
     const WaveBank missing({});
     EXPECT_EQ(missing.sample(0).data[0], 0);
-    EXPECT_EQ(missing.sample(0).data[25], static_cast<int16_t>(std::trunc(std::sin(2 * M_PI * 25 * 0.009977324) * 5300)));
+    EXPECT_EQ(missing.sample(0).data[25],
+              static_cast<int16_t>(std::trunc(std::sin(2 * M_PI * 25 * 0.009977324) * 5300)));
     EXPECT_EQ(missing.sample(0).loopLength, 99223);
     for (int s = 1; s < kWaveSamples; ++s) {
         EXPECT_EQ(missing.sample(s).data[1000], 0) << s;

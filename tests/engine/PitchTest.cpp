@@ -100,17 +100,17 @@ TEST(OscillatorSetup, ZonesOffsetsAndClamping) {
         int sample;
         float zoneOffset;
     } cases[] = {
-        {60, 0.5f, 0.5f, 2, 3.0f},       // pulse, zone of root 57
-        {60, 0.25f, 0.25f, 0, -3.0f},    // sine; key 54 against root 57
-        {60, 0.5f, 0.25f, 2, -3.0f},     // key 54 still in the zone of root 57
-        {60, 0.3226f, 0.5f, 2, 3.0f},    // just above 1/3.1: wave set 1
-        {60, 0.3225f, 0.5f, 0, 3.0f},    // just below: the sine
-        {60, 1.0f, 0.5f, 12, 3.0f},      // square
-        {51, 0.7f, 0.5f, 6, 6.0f},       // saw, root 45
-        {52, 0.7f, 0.5f, 7, -5.0f},      // saw, next zone up
-        {120, 0.7f, 1.0f, 10, 34.0f},    // 120 + 12 is clamped to 127
-        {36, 0.9f, 0.0f, 6, -21.0f},     // saw; 36 - 12 = 24 below root 45
-        {60, 0.5f, 0.6125f, 2, 5.7f},    // key 62.7: offset 5.7, played as 5 semitones
+        {60, 0.5f, 0.5f, 2, 3.0f},     // pulse, zone of root 57
+        {60, 0.25f, 0.25f, 0, -3.0f},  // sine; key 54 against root 57
+        {60, 0.5f, 0.25f, 2, -3.0f},   // key 54 still in the zone of root 57
+        {60, 0.3226f, 0.5f, 2, 3.0f},  // just above 1/3.1: wave set 1
+        {60, 0.3225f, 0.5f, 0, 3.0f},  // just below: the sine
+        {60, 1.0f, 0.5f, 12, 3.0f},    // square
+        {51, 0.7f, 0.5f, 6, 6.0f},     // saw, root 45
+        {52, 0.7f, 0.5f, 7, -5.0f},    // saw, next zone up
+        {120, 0.7f, 1.0f, 10, 34.0f},  // 120 + 12 is clamped to 127
+        {36, 0.9f, 0.0f, 6, -21.0f},   // saw; 36 - 12 = 24 below root 45
+        {60, 0.5f, 0.6125f, 2, 5.7f},  // key 62.7: offset 5.7, played as 5 semitones
     };
     for (const auto& c : cases) {
         Oscillator osc;

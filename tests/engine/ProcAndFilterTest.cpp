@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <complex>
-#include <numbers>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "common/CurveTable.h"
@@ -120,9 +120,11 @@ TEST(ProcSection, BandsAnswerAsTheCookbookBandPassAndStayBoundedWhenSwitched) {
         double centre, d, rate;
     } bands[] = {{600, 48, 44100}, {80, 192, 48000}, {5000, 192, 96000}, {12000, 48, 44100}, {50, 48, 192000}};
     for (const auto& b : bands) {
-        const BandCoefficients c = bandPass(static_cast<float>(b.centre), static_cast<float>(b.d), static_cast<float>(b.rate));
+        const BandCoefficients c =
+            bandPass(static_cast<float>(b.centre), static_cast<float>(b.d), static_cast<float>(b.rate));
         for (double f : {b.centre, b.centre * 0.8, b.centre * 1.5}) {
-            EXPECT_NEAR(20.0 * std::log10(bandGain(c, b.centre, b.d, b.rate, f)), 20.0 * std::log10(biquadGain(b.centre, b.d, b.rate, f)), 0.05)
+            EXPECT_NEAR(20.0 * std::log10(bandGain(c, b.centre, b.d, b.rate, f)),
+                        20.0 * std::log10(biquadGain(b.centre, b.d, b.rate, f)), 0.05)
                 << b.centre << " Hz band at " << f << " Hz, " << b.rate << " Hz";
         }
     }
@@ -233,7 +235,8 @@ TEST(ProcSection, EveryFunctionStaysFiniteUnderExtremeInputs) {
                         for (int i = 0; i < 200; ++i) {
                             const float o = (i % 7 < 3) ? 1.5f : -1.5f;
                             const float out = procApply(state, p, {o, -o, o, 3.0f, 0.75f, 0.75f, 1e-20f}, noise);
-                            ASSERT_TRUE(std::isfinite(out)) << "function " << n << " amount " << amount << " zone " << zone;
+                            ASSERT_TRUE(std::isfinite(out))
+                                << "function " << n << " amount " << amount << " zone " << zone;
                         }
                     }
                 }
@@ -295,8 +298,16 @@ protected:
 };
 
 TEST_F(VoiceCharacter, PitchFunctionsMoveOscillatorsOneAndTwoOnly) {
-    runner.set({{5, 0.5f}, {6, 0.5f}, {7, 0.5f}, {9, 0.5f}, {10, 0.5f}, {11, 0.5f}, {18, 0.0f}, {19, 0.0f},
-                {20, 1.0f}, {58, 1.0f}});
+    runner.set({{5, 0.5f},
+                {6, 0.5f},
+                {7, 0.5f},
+                {9, 0.5f},
+                {10, 0.5f},
+                {11, 0.5f},
+                {18, 0.0f},
+                {19, 0.0f},
+                {20, 1.0f},
+                {58, 1.0f}});
     for (const auto& [function, semitones] : {std::pair{2, 48.0}, std::pair{3, 12.0}}) {
         runner.set({{57, selectorFor(function)}});
         runner.noteOn(60);
@@ -356,7 +367,8 @@ TEST_F(VoiceCharacter, RandomPatchesStayFiniteOnEveryFunctionAndRate) {
 }
 
 TEST_F(VoiceCharacter, NonFiniteAndOutOfRangeHostValuesNeverReachTheOutput) {
-    const float odd[] = {kNaN, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), -1.0f, 2.0f};
+    const float odd[] = {kNaN, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), -1.0f,
+                         2.0f};
     for (int n : {1, 4, 10, 11, 16, 17, 26, 29, 33}) {
         for (float v : odd) {
             for (int i = 0; i < 64; ++i) {

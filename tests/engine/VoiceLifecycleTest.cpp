@@ -27,7 +27,7 @@ TEST_F(Voices, KeyZoneNotesSetTheZoneAndMoveTheSplitDownByOctaves) {
         float zoneValue;
         int voices;
     } steps[] = {
-        {35, 35, 1.0f, 0}, {24, 35, 0.0f, 0},       {36, 35, 0.0f, 1},
+        {35, 35, 1.0f, 0},          {24, 35, 0.0f, 0},          {36, 35, 0.0f, 1},
         {10, 23, -2.0f / 11.0f, 1}, {10, 11, 10.0f / 11.0f, 1}, {23, 11, 10.0f / 11.0f, 2},
     };
     for (const auto& step : steps) {

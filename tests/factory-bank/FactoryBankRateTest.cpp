@@ -29,8 +29,7 @@ void PrintTo(const Slot& slot, std::ostream* out) {
 }
 
 std::vector<Slot> designedSlots() {
-    std::ifstream in(std::string(VARNOXEL_SOURCE_DIR) + "/resources/factory-bank/factory-bank.txt",
-                     std::ios::binary);
+    std::ifstream in(std::string(VARNOXEL_SOURCE_DIR) + "/resources/factory-bank/factory-bank.txt", std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     const factorybank::ParseResult source = factorybank::parseFactoryBank(text.str());

@@ -205,8 +205,8 @@ std::string loudnessList(const std::vector<DesignedProgram>& programs, const Mea
     }
     std::snprintf(line, sizeof line, "# allowed: median +-%.0f dB, peak at most 0 dBFS\n#\n", kWindowDb);
     out << line;
-    std::snprintf(line, sizeof line, "# %3s  %-10s  %-23s  %23s  %23s  %s\n", "", "", "",
-                  "loudness at 44.1/48/96", "peak at 44.1/48/96", "from median");
+    std::snprintf(line, sizeof line, "# %3s  %-10s  %-23s  %23s  %23s  %s\n", "", "", "", "loudness at 44.1/48/96",
+                  "peak at 44.1/48/96", "from median");
     out << line;
     for (size_t k = 0; k < programs.size(); ++k) {
         const auto& m = measured[k];

@@ -89,8 +89,8 @@ TEST(FactoryBankSource, EveryProcFunctionNameSelectsThatFunctionInTheEngine) {
         // Three decimals, so the bank file keeps it exactly.
         EXPECT_EQ(std::round(value * 1000.0f) / 1000.0f, value) << procFunctionName(n);
 
-        const std::string source = std::string("[base]\n  flang mix=0\n[P] fx\n  proc function=") +
-                                   procFunctionName(n) + "\n";
+        const std::string source =
+            std::string("[base]\n  flang mix=0\n[P] fx\n  proc function=") + procFunctionName(n) + "\n";
         const ParseResult result = parseFactoryBank(source);
         ASSERT_TRUE(result.ok()) << result.error;
         EXPECT_EQ(result.bank.programs[0].values[param::procFunction], value) << procFunctionName(n);
@@ -147,8 +147,8 @@ TEST(FactoryBankSource, FaultsStopTheReadWithTheirLine) {
     for (const auto& c : cases) {
         const ParseResult result = parseFactoryBank(c.source);
         ASSERT_FALSE(result.ok()) << c.source;
-        EXPECT_EQ(result.error.rfind("line " + std::to_string(c.line) + ": ", 0), 0u)
-            << c.source << "\n" << result.error;
+        EXPECT_EQ(result.error.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << c.source << "\n"
+                                                                                      << result.error;
         EXPECT_NE(result.error.find(c.message), std::string::npos) << c.source << "\n" << result.error;
     }
 }

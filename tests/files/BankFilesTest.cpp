@@ -200,8 +200,8 @@ TEST_F(BankFiles, FailedLoadsChangeNothingAndSayWhy) {
     std::filesystem::resize_file(big, kBankFileLimit + 1);
     const struct {
         const char* what;
-        std::string text;  // written to bad.vxb; empty: no file there
-        std::string path;  // loaded instead of bad.vxb when given
+        std::string text;    // written to bad.vxb; empty: no file there
+        std::string path;    // loaded instead of bad.vxb when given
         std::string reason;  // %s: "bank" or "patch"
     } cases[] = {
         {"a 257th patch", full.substr(0, full.size() - kBankEnd.size()) + patchText("more", "257", {}) + kBankEnd, "",

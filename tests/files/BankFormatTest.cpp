@@ -66,8 +66,8 @@ TEST_F(FormatFiles, BankIsTheFormatsTextAndReadsBack) {
     EXPECT_EQ(lines.back(), "</bank>");
     for (int row = 0; row < kNumPrograms; ++row) {
         const size_t at = 1 + static_cast<size_t>(row) * 66;
-        ASSERT_EQ(lines[at], "<patch name=\"Sound " + std::to_string(row + 1) + "\" number=\"" +
-                                 std::to_string(row + 1) + "\">");
+        ASSERT_EQ(lines[at],
+                  "<patch name=\"Sound " + std::to_string(row + 1) + "\" number=\"" + std::to_string(row + 1) + "\">");
         for (int position = 0; position < kNumParameters; ++position) {
             const float v = scratch->values[row][position];
             const std::string value = isUnused(position) ? "0.0" : printed(v, isShape(position) ? "%9.9f" : "%3.3f");

@@ -55,8 +55,8 @@ TEST_F(Scanner, HeaderAndBlankRules) {
         {"a blank before the > of </bank>", kBankStart + patch + "</bank >", false},
         {"no </bank>", kBankStart + patch, false},
         {"the end of the file inside a name", kBankStart + "<patch name=\"Lea", false},
-        {"the end of the file inside a value",
-         kBankStart + "<patch name=\"A\" number=\"1\"><p i=\"volume\">0.2", false},
+        {"the end of the file inside a value", kBankStart + "<patch name=\"A\" number=\"1\"><p i=\"volume\">0.2",
+         false},
         {"an empty file", "", false},
         {"a byte-order mark", "\xEF\xBB\xBF" + kBankStart + patch + kBankEnd, false},
     };
@@ -98,18 +98,17 @@ TEST_F(Scanner, PatchesFillRowsInFileOrderUpTo256) {
 }
 
 TEST_F(Scanner, KeysSelectColumnsExactly) {
-    const std::string text =
-        kBankStart +
-        patchText("K", "1",
-                  {{"volume", "0.1"},
-                   {"no such key", "0.9"},
-                   {"Volume", "0.8"},
-                   {"osc1 shape ", "0.7"},
-                   {"not used", "0.6"},
-                   {"amp velo", "0.3"},
-                   {"flang sync", "0.4"},
-                   {"volume", "0.2"}}) +
-        kBankEnd;
+    const std::string text = kBankStart +
+                             patchText("K", "1",
+                                       {{"volume", "0.1"},
+                                        {"no such key", "0.9"},
+                                        {"Volume", "0.8"},
+                                        {"osc1 shape ", "0.7"},
+                                        {"not used", "0.6"},
+                                        {"amp velo", "0.3"},
+                                        {"flang sync", "0.4"},
+                                        {"volume", "0.2"}}) +
+                             kBankEnd;
     ASSERT_TRUE(read(text));
     const auto& row = scratch_.values[0];
     EXPECT_EQ(row[kVolume], 0.2f);  // the later line wins
@@ -127,13 +126,12 @@ TEST_F(Scanner, KeysSelectColumnsExactly) {
 TEST_F(Scanner, OverlongTextIsCutToItsBuffer) {
     const std::string name(100, 'n');
     const std::string longValue = std::string(70, ' ') + "0.5";  // only the blanks fit: 0
-    const std::string text = "<bank product=\"" + std::string(300, 'p') + "\" version=\"" + std::string(300, 'v') +
-                             "\">" +
-                             patchText(name, std::string(300, '9'),
-                                       {{std::string(200, 'k'), "0.9"},
-                                        {"volume", longValue},
-                                        {"osc1 vol", "0.25" + std::string(200, '0')}}) +
-                             kBankEnd;
+    const std::string text =
+        "<bank product=\"" + std::string(300, 'p') + "\" version=\"" + std::string(300, 'v') + "\">" +
+        patchText(
+            name, std::string(300, '9'),
+            {{std::string(200, 'k'), "0.9"}, {"volume", longValue}, {"osc1 vol", "0.25" + std::string(200, '0')}}) +
+        kBankEnd;
     ASSERT_TRUE(read(text));
     EXPECT_EQ(std::string(scratch_.names[0].data()), name.substr(0, 63));
     EXPECT_EQ(scratch_.values[0][kVolume], 0.0f);

@@ -168,19 +168,15 @@ TEST_F(FileSafety, LeftoversOfKilledSavesAreRemovedByTheNextSave) {
     const std::set<std::string> removed = {killedTemp, "a.vxb.tmp-" + self + "-7"};  // the second an hour old
     const std::set<std::string> kept = {
         "b.vxb.tmp-" + self + "-8",  // this process may still be writing it
-        "c.vxb.tmp-" + gone,
-        "d.vxb.tmp-" + gone + "-1.bak",
-        "e.vxb.tmp-x-1",
-        "f.vxb.tmp-" + gone + "-",
-        ".tmp-" + gone + "-1",
-        "g.vxb.tmp-" + gone + "-1-2",
-        "h.vxb",
+        "c.vxb.tmp-" + gone,        "d.vxb.tmp-" + gone + "-1.bak", "e.vxb.tmp-x-1", "f.vxb.tmp-" + gone + "-",
+        ".tmp-" + gone + "-1",      "g.vxb.tmp-" + gone + "-1-2",   "h.vxb",
     };
     for (const std::string& name : kept) {
         writeFile(files_.file(name), "not ours");
     }
     writeFile(files_.file("a.vxb.tmp-" + self + "-7"), "old");
-    fs::last_write_time(files_.file("a.vxb.tmp-" + self + "-7"), fs::file_time_type::clock::now() - std::chrono::hours(2));
+    fs::last_write_time(files_.file("a.vxb.tmp-" + self + "-7"),
+                        fs::file_time_type::clock::now() - std::chrono::hours(2));
     fs::create_directory(files_.file("i.vxb.tmp-" + gone + "-1"));  // only files are removed
 
     ASSERT_TRUE(save(true, files_.file("new.vxb")));

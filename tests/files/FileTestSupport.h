@@ -24,17 +24,17 @@ namespace vnx::test {
 // The 64 keys in file order, written out here rather than taken from the parameter table
 // (note "amp velo" before "flang sync").
 inline const std::array<const char*, 64> kFileKeys = {
-    "osc1 shape",  "osc1 coarse",      "osc1 fine",      "osc1 vol",       "osc2 shape",   "osc2 coarse",
-    "osc2 fine",   "osc2 vol",         "osc3 shape",     "osc3 coarse",    "osc3 fine",    "osc3 vol",
-    "pitch mod rate", "pitch mod depth", "filt attack",  "filt decay",     "filt sustain", "filt release",
-    "proc attack", "proc decay",       "proc sustain",   "proc release",   "flang mix",    "filt env amount",
-    "perf porta",  "not used",         "not used",       "not used",       "total num of osc", "detune osc",
-    "proc invert", "chor mix",         "flang rate",     "flang depth",    "flang freq",   "flang feed",
-    "amp velo",    "flang sync",       "not used",       "filt bypass",    "chor rate",    "chor depth",
-    "filt lfo rate", "filt lfo depth", "filt lfo sync",  "filt velo",      "filt cutoff",  "filt resonance",
-    "not used",    "ldel time",        "ldel mix",       "ldel feed",      "ldel sync",    "rdel time",
-    "rdel mix",    "rdel feed",        "rdel sync",      "proc function",  "proc amount",  "amp attack",
-    "amp decay",   "amp sustain",      "amp release",    "volume"};
+    "osc1 shape",     "osc1 coarse",     "osc1 fine",     "osc1 vol",      "osc2 shape",       "osc2 coarse",
+    "osc2 fine",      "osc2 vol",        "osc3 shape",    "osc3 coarse",   "osc3 fine",        "osc3 vol",
+    "pitch mod rate", "pitch mod depth", "filt attack",   "filt decay",    "filt sustain",     "filt release",
+    "proc attack",    "proc decay",      "proc sustain",  "proc release",  "flang mix",        "filt env amount",
+    "perf porta",     "not used",        "not used",      "not used",      "total num of osc", "detune osc",
+    "proc invert",    "chor mix",        "flang rate",    "flang depth",   "flang freq",       "flang feed",
+    "amp velo",       "flang sync",      "not used",      "filt bypass",   "chor rate",        "chor depth",
+    "filt lfo rate",  "filt lfo depth",  "filt lfo sync", "filt velo",     "filt cutoff",      "filt resonance",
+    "not used",       "ldel time",       "ldel mix",      "ldel feed",     "ldel sync",        "rdel time",
+    "rdel mix",       "rdel feed",       "rdel sync",     "proc function", "proc amount",      "amp attack",
+    "amp decay",      "amp sustain",     "amp release",   "volume"};
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -33,9 +33,24 @@ std::string printed(float value, int decimals) {
 
 TEST(ValueText, FormatsAsPrintfInTheCLocale) {
     constexpr float inf = std::numeric_limits<float>::infinity();
-    std::vector<float> values = {0.0f,    -0.0f,   0.5f,       1.0f,     -0.25f,     0.0625f, 0.0005f,
-                                 0.0015f, 0.9995f, 0.1234567f, 1e-9f,    -1e-4f,     1e30f,   -3.4028235e38f,
-                                 inf,     -inf,    std::numeric_limits<float>::quiet_NaN(),   12345.678f};
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 0.5f,
+                                 1.0f,
+                                 -0.25f,
+                                 0.0625f,
+                                 0.0005f,
+                                 0.0015f,
+                                 0.9995f,
+                                 0.1234567f,
+                                 1e-9f,
+                                 -1e-4f,
+                                 1e30f,
+                                 -3.4028235e38f,
+                                 inf,
+                                 -inf,
+                                 std::numeric_limits<float>::quiet_NaN(),
+                                 12345.678f};
     std::mt19937 random(7);
     std::uniform_real_distribution<float> nominal(-0.1f, 1.1f);
     for (int i = 0; i < 20000; ++i) {
@@ -56,13 +71,35 @@ TEST(ValueText, ReadsLikeAtof) {
         const char* text;
         float value;
     } cases[] = {
-        {"0.5", 0.5f},       {" \t\r\n0.25", 0.25f}, {"-0.125", -0.125f}, {"+.75", 0.75f},   {"1.", 1.0f},
-        {"2.5e-1", 0.25f},   {"1E2", 100.0f},        {"3e+1x", 30.0f},    {"5e", 5.0f},      {"5e+", 5.0f},
-        {"1.5.2", 1.5f},     {"0,75", 0.0f},         {"12abc", 12.0f},    {"0.1", 0.1f},     {"", 0.0f},
-        {"-", 0.0f},         {".", 0.0f},            {"e5", 0.0f},        {"abc", 0.0f},     {"inf", 0.0f},
-        {"nan", 0.0f},       {"0x10", 0.0f},         {"1e999", inf},      {"-1e999", -inf},  {"1e-999", 0.0f},
+        {"0.5", 0.5f},
+        {" \t\r\n0.25", 0.25f},
+        {"-0.125", -0.125f},
+        {"+.75", 0.75f},
+        {"1.", 1.0f},
+        {"2.5e-1", 0.25f},
+        {"1E2", 100.0f},
+        {"3e+1x", 30.0f},
+        {"5e", 5.0f},
+        {"5e+", 5.0f},
+        {"1.5.2", 1.5f},
+        {"0,75", 0.0f},
+        {"12abc", 12.0f},
+        {"0.1", 0.1f},
+        {"", 0.0f},
+        {"-", 0.0f},
+        {".", 0.0f},
+        {"e5", 0.0f},
+        {"abc", 0.0f},
+        {"inf", 0.0f},
+        {"nan", 0.0f},
+        {"0x10", 0.0f},
+        {"1e999", inf},
+        {"-1e999", -inf},
+        {"1e-999", 0.0f},
         {"0.000000000000000000000000000000000000000000001e400", inf},
-        {"1e39", inf},       {"1e-46", 0.0f},        {"3.4028235e38", 3.4028235e38f},
+        {"1e39", inf},
+        {"1e-46", 0.0f},
+        {"3.4028235e38", 3.4028235e38f},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(valueFromText(c.text), c.value) << '"' << c.text << '"';

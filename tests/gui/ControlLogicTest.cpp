@@ -23,7 +23,7 @@ TEST(CControlTest, SetValueClampsAndMarksDirtyOnlyOnChange) {
         float stored;
     };
     const Case cases[] = {{0.25f, 0.25f}, {-1.0f, 0.0f}, {2.0f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f},
-                          {1.0f, 1.0f}, {0.0f, 0.0f}};
+                          {1.0f, 1.0f},   {0.0f, 0.0f}};
     for (const Case& c : cases) {
         control.setValue(c.in);
         EXPECT_EQ(control.getValue(), c.stored) << c.in;
@@ -59,8 +59,8 @@ TEST(CAnimKnobTest, VerticalDragCovers200PixelsAndShiftIsTenTimesFiner) {
         long modifiers;
         float expected;
     };
-    const Case cases[] = {{0.0f, -100, 0, 0.5f},  {0.0f, -200, 0, 1.0f},       {0.5f, 100, 0, 0.0f},
-                          {0.0f, -400, 0, 1.0f},  {0.5f, -100, kShift, 0.55f}, {0.5f, 20, kShift, 0.49f},
+    const Case cases[] = {{0.0f, -100, 0, 0.5f}, {0.0f, -200, 0, 1.0f},       {0.5f, 100, 0, 0.0f},
+                          {0.0f, -400, 0, 1.0f}, {0.5f, -100, kShift, 0.55f}, {0.5f, 20, kShift, 0.49f},
                           {1.0f, -30, 0, 1.0f}};
     for (const Case& c : cases) {
         RecordingListener listener;
@@ -78,7 +78,8 @@ TEST(CAnimKnobTest, VerticalDragCovers200PixelsAndShiftIsTenTimesFiner) {
             ASSERT_FALSE(listener.calls.empty());
         else
             EXPECT_TRUE(listener.calls.empty()) << "no change, no notification";
-        for (const auto& call : listener.calls) EXPECT_EQ(call.tag, 7);
+        for (const auto& call : listener.calls)
+            EXPECT_EQ(call.tag, 7);
     }
 }
 
@@ -104,8 +105,8 @@ TEST(CControlTest, CtrlLeftClickRestoresTheDefaultOnKnobSwitchAndSlider) {
     controls.push_back(std::make_unique<CAnimKnob>(CRect(0, 0, 24, 24), &listener, 1, 80, 10, knobBitmap.get()));
     controls.push_back(
         std::make_unique<CHorizontalSwitch>(CRect(0, 0, 67, 32), &listener, 2, 4, 10, 4, switchBitmap.get()));
-    controls.push_back(std::make_unique<CHorizontalSlider>(CRect(0, 0, 227, 20), &listener, 3, 0, 214, handle.get(),
-                                                           nullptr));
+    controls.push_back(
+        std::make_unique<CHorizontalSlider>(CRect(0, 0, 227, 20), &listener, 3, 0, 214, handle.get(), nullptr));
     for (auto& control : controls) {
         listener.calls.clear();
         control->setDefaultValue(0.25f);
@@ -143,7 +144,8 @@ TEST(CHorizontalSwitchTest, ClickXGivesExactPositionValues) {
     listener.calls.clear();
     sw.setValue(0.0f);
     sw.mouseDown(nullptr, CPoint(70, 80), kLButton);
-    for (int x = 70; x <= 200; x += 5) sw.mouseMoved(nullptr, CPoint(x, 80), kLButton);
+    for (int x = 70; x <= 200; x += 5)
+        sw.mouseMoved(nullptr, CPoint(x, 80), kLButton);
     sw.mouseUp(nullptr, CPoint(200, 80), 0);
     EXPECT_EQ(listener.values(), (std::vector<float>{1.0f / 3.0f, 2.0f / 3.0f, 1.0f}));
 }
@@ -174,12 +176,12 @@ TEST(CHorizontalSliderTest, ValueFromHandlePositionClickAndDrag) {
         float expected;
     };
     const Case cases[] = {
-        {0.0f, 67, 67, 0.0f},                        // on the handle: no jump
-        {0.0f, 65, 65 + 107, 0.5f},                  // grabbed at its 4th pixel, dragged by half the span
-        {0.0f, 181, 181, (181 - 6 - 61) / 214.0f},   // on the track: the handle's middle jumps under the pointer
-        {0.5f, 62, 62, 0.0f},                        // track left of the handle, clamped at the left end
-        {0.0f, 287, 287, 1.0f},                      // right end
-        {1.0f, 280, 10, 0.0f},                       // dragged far beyond the left end
+        {0.0f, 67, 67, 0.0f},                       // on the handle: no jump
+        {0.0f, 65, 65 + 107, 0.5f},                 // grabbed at its 4th pixel, dragged by half the span
+        {0.0f, 181, 181, (181 - 6 - 61) / 214.0f},  // on the track: the handle's middle jumps under the pointer
+        {0.5f, 62, 62, 0.0f},                       // track left of the handle, clamped at the left end
+        {0.0f, 287, 287, 1.0f},                     // right end
+        {1.0f, 280, 10, 0.0f},                      // dragged far beyond the left end
     };
     for (const Case& c : cases) {
         slider.setValue(c.start);
@@ -236,7 +238,9 @@ TEST(CKickButtonTest, PressLeaveReenterRelease) {
 
 namespace {
 
-void halfConverter(float value, char* text) { std::snprintf(text, 256, "%d", static_cast<int>(value * 200)); }
+void halfConverter(float value, char* text) {
+    std::snprintf(text, 256, "%d", static_cast<int>(value * 200));
+}
 void prefixConverter(float value, char* text, void* user) {
     std::snprintf(text, 256, "%s%.1f", static_cast<const char*>(user), static_cast<double>(value));
 }
@@ -274,7 +278,7 @@ TEST(CTextEditTest, RenameKeys) {
         const char* editText;  // before confirming
         int caret;
         int selectionStart, selectionEnd;
-        const char* stored;    // after Return (Escape: the text stays)
+        const char* stored;  // after Return (Escape: the text stays)
     } cases[] = {
         {"typing replaces the selected name", {{'B', 0, 0}, {'a', 0, 0}}, "Ba", 2, 2, 2, "Ba"},
         {"End, then type", {end, {'x', 0, 0}}, "Initx", 5, 5, 5, "Initx"},
@@ -287,12 +291,29 @@ TEST(CTextEditTest, RenameKeys) {
         {"Ctrl+A selects all again", {end, {'a', 0, C}, {'Q', 0, 0}}, "Q", 1, 1, 1, "Q"},
         {"Ctrl+A as a control character", {end, {1, 0, 0}}, "Init", 4, 0, 4, "Init"},
         {"Backspace before the caret", {end, left, back}, "Int", 2, 2, 2, "Int"},
-        {"Backspace and Delete take a selection", {home, {0, kVKeyRight, S}, del, {0, kVKeyRight, S}, back}, "it", 0, 0, 0, "it"},
+        {"Backspace and Delete take a selection",
+         {home, {0, kVKeyRight, S}, del, {0, kVKeyRight, S}, back},
+         "it",
+         0,
+         0,
+         0,
+         "it"},
         {"Delete at the end and Backspace at the start do nothing", {end, del, home, back}, "Init", 0, 0, 0, "Init"},
-        {"Up and Down go to the ends", {{0, kVKeyUp, 0}, {'a', 0, 0}, {0, kVKeyDown, 0}, {'z', 0, 0}}, "aInitz", 6, 6, 6,
+        {"Up and Down go to the ends",
+         {{0, kVKeyUp, 0}, {'a', 0, 0}, {0, kVKeyDown, 0}, {'z', 0, 0}},
+         "aInitz",
+         6,
+         6,
+         6,
          "aInitz"},
         {"Ctrl with another key types nothing", {end, {'b', 0, C}, {'c', 0, C | S}}, "Init", 4, 4, 4, "Init"},
-        {"Space and control characters", {end, {0, kVKeySpace, 0}, {0x7F, 0, 0}, {0x1B, 0, 0}}, "Init ", 5, 5, 5, "Init "},
+        {"Space and control characters",
+         {end, {0, kVKeySpace, 0}, {0x7F, 0, 0}, {0x1B, 0, 0}},
+         "Init ",
+         5,
+         5,
+         5,
+         "Init "},
         {"Escape cancels", {{'x', 0, 0}, escape}, "", 0, 0, 0, "Init"},
     };
     for (const auto& c : cases) {
@@ -304,7 +325,8 @@ TEST(CTextEditTest, RenameKeys) {
         field.mouseUp(nullptr, CPoint(440, 100), kLButton);
         ASSERT_TRUE(field.isEditing());
         EXPECT_EQ(field.getSelectedText(), "Init") << "the whole name selected";
-        for (const Key& k : c.keys) EXPECT_TRUE(field.onKeyDown(k.character, k.virtualKey, k.modifiers));
+        for (const Key& k : c.keys)
+            EXPECT_TRUE(field.onKeyDown(k.character, k.virtualKey, k.modifiers));
         EXPECT_EQ(field.getEditText(), c.editText);
         EXPECT_EQ(field.getCaret(), c.caret);
         EXPECT_EQ(field.selectionStart(), c.selectionStart);
@@ -316,7 +338,8 @@ TEST(CTextEditTest, RenameKeys) {
         EXPECT_FALSE(field.isEditing());
         EXPECT_EQ(field.getText(), c.stored);
         EXPECT_EQ(listener.calls.size(), cancelled ? 0u : 1u);
-        for (const auto& call : listener.calls) EXPECT_EQ(call.tag, 72);
+        for (const auto& call : listener.calls)
+            EXPECT_EQ(call.tag, 72);
     }
 }
 
@@ -342,7 +365,8 @@ TEST(CTextEditTest, SetTextCutsToMaxLengthAndMarksDirtyOnlyOnChange) {
     EXPECT_EQ(field.getText(), "qqqqq");
     field.setText("");
     field.takeFocus();
-    for (char ch : std::string("abcdefg")) field.onKeyDown(ch, 0, 0);
+    for (char ch : std::string("abcdefg"))
+        field.onKeyDown(ch, 0, 0);
     EXPECT_EQ(field.getEditText(), "abcde");
     field.onKeyDown(0, kVKeyHome, 0);
     field.onKeyDown('z', 0, 0);

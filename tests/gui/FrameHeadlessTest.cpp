@@ -24,7 +24,8 @@ struct ProbeView : CView {
     ProbeView(const CRect& r, std::vector<std::string>* log, std::string name, int* destroyed = nullptr)
         : CView(r), log(log), name(std::move(name)), destroyed(destroyed) {}
     ~ProbeView() override {
-        if (destroyed) ++*destroyed;
+        if (destroyed)
+            ++*destroyed;
     }
     void mouseDown(CDrawContext*, const CPoint& p, long) override { log->push_back(name + " down " + str(p)); }
     void mouseMoved(CDrawContext*, const CPoint& p, long) override { log->push_back(name + " moved " + str(p)); }
@@ -121,10 +122,12 @@ TEST(CFrameHeadlessTest, DirtyViewsAreDrawnOverTheBackground) {
 
     // Values set from another thread (as by a MIDI program change) show at the next redraw.
     std::thread audio([knob] {
-        for (int i = 0; i <= 1000; ++i) knob->setValue(static_cast<float>(i % 3) / 2.0f);
+        for (int i = 0; i <= 1000; ++i)
+            knob->setValue(static_cast<float>(i % 3) / 2.0f);
         knob->setValue(1.0f);
     });
-    for (int i = 0; i < 200; ++i) frame.redraw();
+    for (int i = 0; i < 200; ++i)
+        frame.redraw();
     audio.join();
     frame.redraw();
     EXPECT_EQ(frame.getBackBufferPixel(40, 30), kBlue);
@@ -146,7 +149,8 @@ TEST(CFrameHeadlessTest, ParamDisplayFillsItsBoxAndDrawsTextInTheFontColour) {
     int textPixels = 0;
     for (int y = 11; y < 29; ++y)
         for (int x = 11; x < 109; ++x)
-            if (frame.getBackBufferPixel(x, y) != CColor(0, 0, 80)) ++textPixels;
+            if (frame.getBackBufferPixel(x, y) != CColor(0, 0, 80))
+                ++textPixels;
     EXPECT_GT(textPixels, 20) << "some glyph pixels";
 }
 
@@ -174,7 +178,8 @@ TEST(CFrameHeadlessTest, PressesWheelAndKeysReachTheEditorBeforeAnyViewWhichItMa
         RemovingEditor() : AEffGUIEditor(nullptr) { frame = new CFrame(CRect(0, 0, 100, 100), nullptr, this); }
         void onUserInput() override {
             ++inputs;
-            if (removable && frame) frame->removeView(removable);
+            if (removable && frame)
+                frame->removeView(removable);
             removable = nullptr;
         }
     } editor;
@@ -189,8 +194,8 @@ TEST(CFrameHeadlessTest, PressesWheelAndKeysReachTheEditorBeforeAnyViewWhichItMa
     frame->mouseUp(nullptr, CPoint(10, 10), kLButton);
     frame->onWheel(nullptr, CPoint(10, 10), 1.0f, 0);
     frame->onKeyDown('a', 0, 0);
-    frame->onKeyUp('a', 0, 0);  // a release is no new input
-    editor.onKeyDown('b', 0, 0);       // a key the host forwards
+    frame->onKeyUp('a', 0, 0);    // a release is no new input
+    editor.onKeyDown('b', 0, 0);  // a key the host forwards
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(log, (std::vector<std::string>{"below down 10,10", "below up 10,10", "below wheel 1"}));
     EXPECT_EQ(editor.inputs, 4);
@@ -215,7 +220,8 @@ TEST(CFrameHeadlessTest, ALabelTooNarrowForItsTextShowsTheTextsBeginning) {
     auto firstText = [&](const CRect& box) {
         for (int x = box.left; x < box.right; ++x)
             for (int y = box.top; y < box.bottom; ++y)
-                if (frame.getBackBufferPixel(x, y) != kBack) return x - box.left;
+                if (frame.getBackBufferPixel(x, y) != kBack)
+                    return x - box.left;
         return -1;
     };
     EXPECT_GT(firstText(fits->getViewSize()), 70) << "centred";

@@ -35,7 +35,9 @@ constexpr CColor kRed(255, 0, 0);
 constexpr CColor kGreen(0, 255, 0);
 constexpr CColor kBlue(0, 0, 255);
 
-void* asParent(Window w) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(w)); }
+void* asParent(Window w) {
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(w));
+}
 
 }  // namespace
 
@@ -50,7 +52,8 @@ protected:
     }
 
     void SetUp() override {
-        if (!server->running()) GTEST_SKIP() << "X tests skipped: " << server->problem;
+        if (!server->running())
+            GTEST_SKIP() << "X tests skipped: " << server->problem;
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
         int event, error, major, minor;
@@ -58,14 +61,14 @@ protected:
     }
 
     void TearDown() override {
-        if (display) XCloseDisplay(display);
+        if (display)
+            XCloseDisplay(display);
     }
 
     // A top-level window as a host's parent, at (x, y) on the root window.
     Window makeParent(int x, int y, int width = 300, int height = 200) {
-        const Window w =
-            XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
-                                static_cast<unsigned>(height), 0, 0, 0x202020);
+        const Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                                             static_cast<unsigned>(height), 0, 0, 0x202020);
         XMapWindow(display, w);
         XSync(display, False);
         return w;
@@ -73,11 +76,13 @@ protected:
 
     void clickAt(int rootX, int rootY, bool withControl = false) {
         const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
-        if (withControl) XTestFakeKeyEvent(display, control, True, CurrentTime);
+        if (withControl)
+            XTestFakeKeyEvent(display, control, True, CurrentTime);
         XTestFakeMotionEvent(display, 0, rootX, rootY, CurrentTime);
         XTestFakeButtonEvent(display, 1, True, CurrentTime);
         XTestFakeButtonEvent(display, 1, False, CurrentTime);
-        if (withControl) XTestFakeKeyEvent(display, control, False, CurrentTime);
+        if (withControl)
+            XTestFakeKeyEvent(display, control, False, CurrentTime);
         XSync(display, False);
     }
 
@@ -91,7 +96,8 @@ protected:
     // A pixel of a window as the server shows it.
     CColor windowPixel(Window w, int x, int y) {
         XImage* image = XGetImage(display, w, x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!image) return CColor(1, 2, 3);
+        if (!image)
+            return CColor(1, 2, 3);
         const unsigned long p = XGetPixel(image, 0, 0);
         XDestroyImage(image);
         return CColor(static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
@@ -102,7 +108,8 @@ protected:
         Window root, parent, *children = nullptr;
         unsigned int count = 0;
         XQueryTree(display, w, &root, &parent, &children, &count);
-        if (children) XFree(children);
+        if (children)
+            XFree(children);
         return static_cast<int>(count);
     }
 
@@ -131,7 +138,8 @@ struct TestEditor : AEffGUIEditor {
         knobStrip->forget();
     }
     bool open(void* parent) override {
-        if (!AEffGUIEditor::open(parent)) return false;
+        if (!AEffGUIEditor::open(parent))
+            return false;
         frame = new CFrame(CRect(0, 0, 200, 100), parent, this);
         if (!frame->isOpen()) {
             AEffGUIEditor::close();
@@ -175,7 +183,8 @@ TEST_F(X11Test, FrameIsAChildWindowOfTheParentWithTheFrameSize) {
     Window root, reportedParent, *children = nullptr;
     unsigned int count = 0;
     XQueryTree(display, static_cast<Window>(frame.getWindow()), &root, &reportedParent, &children, &count);
-    if (children) XFree(children);
+    if (children)
+        XFree(children);
     EXPECT_EQ(reportedParent, parent);
     frame.close();
     EXPECT_FALSE(frame.isOpen());
@@ -225,12 +234,14 @@ TEST_F(X11Test, SynthesizedClicksAndDragsReachTheControlUnderThePointer) {
     editor.listener.calls.clear();
     XTestFakeMotionEvent(display, 0, 100 + 30, 50 + 30, CurrentTime);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    for (int dy = 10; dy <= 50; dy += 10) XTestFakeMotionEvent(display, 0, 100 + 30, 50 + 30 - dy, CurrentTime);
+    for (int dy = 10; dy <= 50; dy += 10)
+        XTestFakeMotionEvent(display, 0, 100 + 30, 50 + 30 - dy, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
     ASSERT_TRUE(idleUntil([&] { editor.idle(); }, [&] { return editor.knob->getValue() >= 0.75f - 1e-6f; }));
     EXPECT_NEAR(editor.knob->getValue(), 0.75f, 1e-6);
-    for (const auto& call : editor.listener.calls) EXPECT_EQ(call.tag, 1);
+    for (const auto& call : editor.listener.calls)
+        EXPECT_EQ(call.tag, 1);
 
     // Ctrl-click restores the default.
     clickAt(100 + 30, 50 + 30, true);
@@ -246,7 +257,7 @@ TEST_F(X11Test, TypingIntoTheNameFieldThroughTheWindow) {
     clickAt(10 + 150, 300 + 25);
     ASSERT_TRUE(idleUntil([&] { editor.idle(); }, [&] { return editor.field->isEditing(); }));
     editor.getFrame()->getPlatformWindow()->sync();  // the keyboard focus request has arrived
-    typeKey(XK_End);  // the name starts selected
+    typeKey(XK_End);                                 // the name starts selected
     typeKey(XK_BackSpace);
     typeKey(XK_x);
     typeKey(XK_Home);
@@ -270,7 +281,7 @@ TEST_F(X11Test, TypingIntoTheNameFieldThroughTheWindow) {
 TEST_F(X11Test, HostWaysOfOpeningClosingAndIdling) {
     const Window parent = makeParent(10, 10);
     TestEditor editor;
-    editor.idle();  // before open
+    editor.idle();   // before open
     editor.close();  // close before open
     for (int cycle = 0; cycle < 10; ++cycle) {
         ASSERT_TRUE(editor.open(asParent(parent))) << cycle;
@@ -380,10 +391,20 @@ TEST_F(X11Test, TwoFramesInTwoParentsAtOnce) {
     a.idle();
     b.idle();
     clickAt(400 + 65, 25);
-    ASSERT_TRUE(idleUntil([&] { a.idle(); b.idle(); }, [&] { return b.button->getValue() == 1.0f; }));
+    ASSERT_TRUE(idleUntil(
+        [&] {
+            a.idle();
+            b.idle();
+        },
+        [&] { return b.button->getValue() == 1.0f; }));
     EXPECT_EQ(a.button->getValue(), 0.0f);
     clickAt(65, 25);
-    ASSERT_TRUE(idleUntil([&] { a.idle(); b.idle(); }, [&] { return a.button->getValue() == 1.0f; }));
+    ASSERT_TRUE(idleUntil(
+        [&] {
+            a.idle();
+            b.idle();
+        },
+        [&] { return a.button->getValue() == 1.0f; }));
     EXPECT_EQ(b.button->getValue(), 1.0f);
     a.close();
     b.idle();
@@ -412,10 +433,11 @@ TEST_F(X11Test, AtScale2TheWindowPixelsAndTheMouseScale) {
     EXPECT_EQ(attributes.width, 400);
     EXPECT_EQ(attributes.height, 200);
     const Window w = static_cast<Window>(frame.getWindow());
-    ASSERT_TRUE(idleUntil([&] { frame.idle(); }, [&] {
-        frame.getPlatformWindow()->sync();
-        return windowPixel(w, 40, 40) == kGreen;
-    }));
+    ASSERT_TRUE(idleUntil([&] { frame.idle(); },
+                          [&] {
+                              frame.getPlatformWindow()->sync();
+                              return windowPixel(w, 40, 40) == kGreen;
+                          }));
     EXPECT_EQ(windowPixel(w, 79, 79), kGreen);
     EXPECT_EQ(windowPixel(w, 80, 79), kGrey);
     EXPECT_EQ(windowPixel(w, 39, 40), kGrey);
@@ -423,7 +445,8 @@ TEST_F(X11Test, AtScale2TheWindowPixelsAndTheMouseScale) {
     clickAt(10 + 159, 10 + 59);
     ASSERT_TRUE(idleUntil([&] { frame.idle(); }, [&] { return button->getValue() == 1.0f; }));
     clickAt(10 + 160, 10 + 59);
-    for (int i = 0; i < 20; ++i) frame.idle();
+    for (int i = 0; i < 20; ++i)
+        frame.idle();
     EXPECT_EQ(button->getValue(), 1.0f);
     frame.close();
     XDestroyWindow(display, parent);

@@ -14,9 +14,10 @@ TEST(CRectTest, SizeOffsetAndInside) {
         bool inside;
     };
     // Half-open: the right and bottom edges are outside.
-    const Case cases[] = {{{10, 20}, true}, {{39, 29}, true}, {{40, 25}, false}, {{25, 30}, false},
-                          {{9, 25}, false}, {{25, 19}, false}};
-    for (const Case& c : cases) EXPECT_EQ(r.pointInside(c.p), c.inside) << c.p.x << "," << c.p.y;
+    const Case cases[] = {{{10, 20}, true},  {{39, 29}, true}, {{40, 25}, false},
+                          {{25, 30}, false}, {{9, 25}, false}, {{25, 19}, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(r.pointInside(c.p), c.inside) << c.p.x << "," << c.p.y;
     r.offset(5, -20);
     EXPECT_EQ(r, CRect(15, 0, 45, 10));
     EXPECT_EQ(CRect(0, 0, 10, 10).intersection(CRect(5, 5, 20, 20)), CRect(5, 5, 10, 10));

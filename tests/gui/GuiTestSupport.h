@@ -22,11 +22,17 @@ inline void registerBoxFont() {
         atlas.ascent = kTestAscent * k;
         atlas.descent = kTestDescent * k;
         for (int g = 0; g < GlyphAtlas::kGlyphs; ++g) {
-            const int advance = (g == 0 ? kTestSpace : g == GlyphAtlas::kEllipsisGlyph ? kTestEllipsis : kTestAdvance) * k;
+            const int advance = (g == 0                            ? kTestSpace
+                                 : g == GlyphAtlas::kEllipsisGlyph ? kTestEllipsis
+                                                                   : kTestAdvance) *
+                                k;
             const int width = g == 0 ? 0 : advance - 2 * k;
-            atlas.glyphs[g] = GlyphMetrics{static_cast<std::int16_t>(advance), static_cast<std::int16_t>(k),
-                                           static_cast<std::int16_t>(kTestAscent * k), static_cast<std::int16_t>(width),
-                                           static_cast<std::int16_t>(g == 0 ? 0 : kTestAscent * k), 0};
+            atlas.glyphs[g] = GlyphMetrics{static_cast<std::int16_t>(advance),
+                                           static_cast<std::int16_t>(k),
+                                           static_cast<std::int16_t>(kTestAscent * k),
+                                           static_cast<std::int16_t>(width),
+                                           static_cast<std::int16_t>(g == 0 ? 0 : kTestAscent * k),
+                                           0};
         }
         atlas.coverage = coverage.data();
         registerGlyphAtlas(atlas);
@@ -37,7 +43,8 @@ inline void registerBoxFont() {
 inline CBitmap* makeFrameStrip(int width, int frameHeight, const std::vector<CColor>& colors) {
     std::vector<unsigned char> rgb;
     for (const CColor& c : colors)
-        for (int i = 0; i < width * frameHeight; ++i) rgb.insert(rgb.end(), {c.red, c.green, c.blue});
+        for (int i = 0; i < width * frameHeight; ++i)
+            rgb.insert(rgb.end(), {c.red, c.green, c.blue});
     return new CBitmap(width, frameHeight * static_cast<int>(colors.size()), rgb.data());
 }
 
@@ -63,7 +70,8 @@ struct RecordingListener : CControlListener {
     }
     std::vector<float> values() const {
         std::vector<float> v;
-        for (const Call& c : calls) v.push_back(c.value);
+        for (const Call& c : calls)
+            v.push_back(c.value);
         return v;
     }
 };

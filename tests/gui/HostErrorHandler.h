@@ -41,7 +41,8 @@ public:
     const std::vector<Error>& all() const { return received(); }
     size_t countOn(Display* display) const {
         size_t n = 0;
-        for (const Error& e : received()) n += e.display == display ? 1 : 0;
+        for (const Error& e : received())
+            n += e.display == display ? 1 : 0;
         return n;
     }
 

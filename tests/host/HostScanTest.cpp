@@ -20,8 +20,8 @@ TEST(HostScan, ArdourFindsAStereoInstrumentNamedVarnoxel) {
                                 "' LD_LIBRARY_PATH='" + scanner.parent_path().string() + "' timeout 120 '" +
                                 scanner.string() + "' -f -v '" VARNOXEL_OUT_DIR "/Varnoxel.so' 2>&1";
     const std::string report = runCommand(command);
-    for (const char* expected : {"Found Plugin:", "name=\"Varnoxel\"", "category=\"Instrument\"",
-                                 "n_inputs=\"0\"", "n_outputs=\"2\"", "is_instrument=\"1\"", "creator=\"QRT\""}) {
+    for (const char* expected : {"Found Plugin:", "name=\"Varnoxel\"", "category=\"Instrument\"", "n_inputs=\"0\"",
+                                 "n_outputs=\"2\"", "is_instrument=\"1\"", "creator=\"QRT\""}) {
         EXPECT_NE(report.find(expected), std::string::npos) << expected << " missing from:\n" << report;
     }
 }

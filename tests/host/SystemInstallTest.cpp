@@ -6,9 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,8 +52,8 @@ std::string shellWord(const fs::path& path) {
 // Builds the package from this build tree into `folder` (as make package does, without the
 // shared build/package folder) and returns its path.
 fs::path makePackage(const fs::path& folder) {
-    const Outcome made = run(shellWord(VARNOXEL_CPACK) + " --config " + shellWord(VARNOXEL_BINARY_DIR "/CPackConfig.cmake") +
-                             " -B " + shellWord(folder));
+    const Outcome made = run(shellWord(VARNOXEL_CPACK) + " --config " +
+                             shellWord(VARNOXEL_BINARY_DIR "/CPackConfig.cmake") + " -B " + shellWord(folder));
     EXPECT_EQ(made.status, 0) << made.output;
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() == ".deb") {
@@ -168,8 +168,9 @@ TEST(Package, UnpackedIntoAScratchRootThePluginFolderWorksOnItsOwn) {
             files.push_back(line.substr(line.rfind(' ') + 1));
         }
     }
-    EXPECT_EQ(files, (std::vector<std::string>{"./usr/lib/vst/Varnoxel/Varnoxel.dlx", "./usr/lib/vst/Varnoxel/Varnoxel.so",
-                                               "./usr/lib/vst/Varnoxel/VarnoxelDefault.vxb"}))
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"./usr/lib/vst/Varnoxel/Varnoxel.dlx", "./usr/lib/vst/Varnoxel/Varnoxel.so",
+                                        "./usr/lib/vst/Varnoxel/VarnoxelDefault.vxb"}))
         << listing.output;
     const Outcome fields = run("dpkg-deb -f " + shellWord(package) + " Package Architecture Depends");
     EXPECT_NE(fields.output.find("Package: varnoxel"), std::string::npos) << fields.output;
@@ -194,10 +195,10 @@ TEST(Package, UnpackedIntoAScratchRootThePluginFolderWorksOnItsOwn) {
 
     float saw = 0.0f;
     ASSERT_TRUE(factorybank::waveShapeValue("saw", saw));
-    plugin.set(0, saw);   // osc1 shape
-    plugin.set(3, 1.0f);  // osc1 vol
-    plugin.set(7, 0.0f);  // osc2 vol
-    plugin.set(11, 0.0f); // osc3 vol
+    plugin.set(0, saw);    // osc1 shape
+    plugin.set(3, 1.0f);   // osc1 vol
+    plugin.set(7, 0.0f);   // osc2 vol
+    plugin.set(11, 0.0f);  // osc3 vol
     EXPECT_GT(plugin.playNote(0.5), 0.001) << "the saw is silent: Varnoxel.dlx was not read from " << folder;
 }
 
@@ -212,14 +213,15 @@ TEST(Package, ArdourFindsASystemInstallWithoutAPathSetting) {
     if (run("unshare --mount --propagation private true").status != 0) {
         GTEST_SKIP() << "no private mount namespace can be made here (unshare --mount failed)";
     }
-    ASSERT_TRUE(fs::is_directory("/usr/lib/vst")) << "no /usr/lib/vst to mount over (amsynth, a test package, makes it)";
+    ASSERT_TRUE(fs::is_directory("/usr/lib/vst"))
+        << "no /usr/lib/vst to mount over (amsynth, a test package, makes it)";
     fs::path lua;
     for (const auto& entry : fs::directory_iterator("/usr/bin")) {
         // ardour7-lua, ardour8-lua, ...
         const std::string name = entry.path().filename().string();
         const bool digits = name.size() > 10 && std::all_of(name.begin() + 6, name.end() - 4, [](char c) {
-            return std::isdigit(static_cast<unsigned char>(c)) != 0;
-        });
+                                return std::isdigit(static_cast<unsigned char>(c)) != 0;
+                            });
         if (name.starts_with("ardour") && name.ends_with("-lua") && digits) {
             lua = entry.path();
         }
@@ -227,7 +229,8 @@ TEST(Package, ArdourFindsASystemInstallWithoutAPathSetting) {
     ASSERT_FALSE(lua.empty()) << "Ardour's Lua session (ardour7-lua) is not installed (make test installs ardour)";
     fs::path scanner;
     for (const auto& entry : fs::directory_iterator("/usr/lib")) {
-        if (entry.path().filename().string().rfind("ardour", 0) == 0 && fs::exists(entry.path() / "ardour-vst-scanner")) {
+        if (entry.path().filename().string().rfind("ardour", 0) == 0 &&
+            fs::exists(entry.path() / "ardour-vst-scanner")) {
             scanner = entry.path() / "ardour-vst-scanner";
         }
     }
@@ -244,31 +247,35 @@ TEST(Package, ArdourFindsASystemInstallWithoutAPathSetting) {
 
     // Ardour's plug-in manager starts from its cache and walks its default paths; list_plugins
     // shows what it knows.
-    std::ofstream(work.file("list.lua")) << "AudioEngine:set_backend('None (Dummy)', '', '')\n"
-                                            "AudioEngine:start(false)\n"
-                                            "for p in ARDOUR.LuaAPI.list_plugins():iter() do\n"
-                                            "  if p.type == ARDOUR.PluginType.LXVST then print('LXVST ' .. p.name .. ' ' .. p.path) end\n"
-                                            "end\n";
-    const std::string session = "timeout 120 " + shellWord(lua) + " " + shellWord(work.file("list.lua")) + " </dev/null";
+    std::ofstream(work.file("list.lua"))
+        << "AudioEngine:set_backend('None (Dummy)', '', '')\n"
+           "AudioEngine:start(false)\n"
+           "for p in ARDOUR.LuaAPI.list_plugins():iter() do\n"
+           "  if p.type == ARDOUR.PluginType.LXVST then print('LXVST ' .. p.name .. ' ' .. p.path) end\n"
+           "end\n";
+    const std::string session =
+        "timeout 120 " + shellWord(lua) + " " + shellWord(work.file("list.lua")) + " </dev/null";
     const std::string luaName = lua.filename().string();  // "ardour7-lua": settings in "ardour7"
     const std::string scanLog =
         work.file("config") + "/" + luaName.substr(0, luaName.size() - 4) + "/plugin_metadata/scan_log";
-    std::ofstream(work.file("steps.sh"))
-        << "set -e\n"
-        << "mount --bind " << shellWord(work.file("root") + "/usr/lib/vst") << " /usr/lib/vst\n"
-        << "mount -t tmpfs tmpfs /usr/local\n"
-        << shellWord(VARNOXEL_CMAKE) << " --install " << shellWord(VARNOXEL_BINARY_DIR) << " --prefix /usr/local >/dev/null\n"
-        << "export HOME=" << shellWord(home) << " XDG_CONFIG_HOME=" << shellWord(work.file("config"))
-        << " XDG_CACHE_HOME=" << shellWord(work.file("cache")) << "\n"
-        << "echo '== first start'\n"
-        << session << "\n"
-        << "echo '== scan log'\n"
-        << "cat " << shellWord(scanLog) << "\n"
-        << "echo '== scanner'\n"
-        << "LD_LIBRARY_PATH=" << shellWord(scanner.parent_path()) << " timeout 120 " << shellWord(scanner)
-        << " /usr/lib/vst/Varnoxel/Varnoxel.so\n"
-        << "echo '== second start'\n"
-        << session << "\n";
+    std::ofstream(work.file("steps.sh")) << "set -e\n"
+                                         << "mount --bind " << shellWord(work.file("root") + "/usr/lib/vst")
+                                         << " /usr/lib/vst\n"
+                                         << "mount -t tmpfs tmpfs /usr/local\n"
+                                         << shellWord(VARNOXEL_CMAKE) << " --install " << shellWord(VARNOXEL_BINARY_DIR)
+                                         << " --prefix /usr/local >/dev/null\n"
+                                         << "export HOME=" << shellWord(home)
+                                         << " XDG_CONFIG_HOME=" << shellWord(work.file("config"))
+                                         << " XDG_CACHE_HOME=" << shellWord(work.file("cache")) << "\n"
+                                         << "echo '== first start'\n"
+                                         << session << "\n"
+                                         << "echo '== scan log'\n"
+                                         << "cat " << shellWord(scanLog) << "\n"
+                                         << "echo '== scanner'\n"
+                                         << "LD_LIBRARY_PATH=" << shellWord(scanner.parent_path()) << " timeout 120 "
+                                         << shellWord(scanner) << " /usr/lib/vst/Varnoxel/Varnoxel.so\n"
+                                         << "echo '== second start'\n"
+                                         << session << "\n";
     const Outcome outcome = run("unshare --mount --propagation private bash " + shellWord(work.file("steps.sh")));
     ASSERT_EQ(outcome.status, 0) << outcome.output;
 
@@ -285,7 +292,8 @@ TEST(Package, ArdourFindsASystemInstallWithoutAPathSetting) {
     EXPECT_EQ(discovered.find("/.vst/"), std::string::npos) << "Ardour looked in ~/.vst after all:\n" << report;
     EXPECT_NE(report.find("Found Plugin:", log), std::string::npos) << report;
     EXPECT_NE(report.find("LXVST Varnoxel /usr/lib/vst/Varnoxel/Varnoxel.so", second), std::string::npos)
-        << "Ardour does not list the scanned plug-in:\n" << report;
+        << "Ardour does not list the scanned plug-in:\n"
+        << report;
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ TEST(Manual, GeneratedSectionsMatchTheCode) {
     for (const auto& section : manual::generatedSections(kRoot)) {
         const std::string committed = manual::sectionText(manual, section.name);
         // Compared as a whole, reported by the first line that differs.
-        EXPECT_TRUE(committed == section.text) << kRefresh << "\nsection \"" << section.name << "\", "
-                                           << firstDifference(committed, section.text);
+        EXPECT_TRUE(committed == section.text)
+            << kRefresh << "\nsection \"" << section.name << "\", " << firstDifference(committed, section.text);
     }
 }
 
@@ -86,7 +86,8 @@ TEST(Manual, PicturesMatchFreshRenders) {
         long long total = 0;
         int far = 0;
         for (int y = 0; y < height; ++y) {
-            const auto* a = cairo_image_surface_get_data(committed.get()) + y * cairo_image_surface_get_stride(committed.get());
+            const auto* a =
+                cairo_image_surface_get_data(committed.get()) + y * cairo_image_surface_get_stride(committed.get());
             const auto* b = cairo_image_surface_get_data(drawn.get()) + y * cairo_image_surface_get_stride(drawn.get());
             for (int x = 0; x < width; ++x) {
                 int pixel = 0;
@@ -99,7 +100,8 @@ TEST(Manual, PicturesMatchFreshRenders) {
             }
         }
         const double mean = static_cast<double>(total) / (3.0 * width * height);
-        EXPECT_LT(mean, 1.0) << name << " differs from a fresh render by " << mean << " levels on average: " << kRefresh;
+        EXPECT_LT(mean, 1.0) << name << " differs from a fresh render by " << mean
+                             << " levels on average: " << kRefresh;
         EXPECT_LT(far, width * height / 100) << name << ": " << far << " pixels differ clearly: " << kRefresh;
     }
 }

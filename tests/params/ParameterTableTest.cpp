@@ -1,9 +1,9 @@
 // Names, labels, file keys, Init values and value laws of the 64 parameters.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <cmath>
 #include <limits>
 #include <set>
 #include <string>
@@ -12,8 +12,8 @@
 #include "params/EnvelopeSteps.h"
 #include "params/Program.h"
 #include "tests/support/CommaLocale.h"
-#include "tests/support/PluginRunner.h"
 #include "tests/support/PluginFixture.h"
+#include "tests/support/PluginRunner.h"
 
 namespace vnx::test {
 namespace {
@@ -117,11 +117,11 @@ TEST_F(Parameters, EngineInputsFollowTheValueLaws) {
         float value;
         float engineInput;
     } cases[] = {
-        {46, 0.5f, 0.015349f},   {46, 1.0f, 0.997727f},      {63, 1.0f, 15.963632f}, {63, 0.5f, 0.245584f},
-        {63, 0.0f, 0.0f},        {28, 0.0f, 3.0f},           {28, 0.5f, 18.0f},      {28, 1.0f, 33.0f},
-        {29, 0.0f, 0.004f},      {29, 0.1f, 0.004f},         {29, 0.001f, 0.00004f}, {29, 1.0f, 0.04f},
-        {2, 0.0f, 0.0011365f},   {2, 1.0f, 0.9988635f},      {2, 0.5f, 0.5f},        {31, 0.5f, 0.25f},
-        {32, 1.0f, 0.09988635f}, {35, 1.0f, 0.6f},           {40, 1.0f, 0.1f},       {42, 1.0f, 0.0997727f},
+        {46, 0.5f, 0.015349f},   {46, 1.0f, 0.997727f}, {63, 1.0f, 15.963632f}, {63, 0.5f, 0.245584f},
+        {63, 0.0f, 0.0f},        {28, 0.0f, 3.0f},      {28, 0.5f, 18.0f},      {28, 1.0f, 33.0f},
+        {29, 0.0f, 0.004f},      {29, 0.1f, 0.004f},    {29, 0.001f, 0.00004f}, {29, 1.0f, 0.04f},
+        {2, 0.0f, 0.0011365f},   {2, 1.0f, 0.9988635f}, {2, 0.5f, 0.5f},        {31, 0.5f, 0.25f},
+        {32, 1.0f, 0.09988635f}, {35, 1.0f, 0.6f},      {40, 1.0f, 0.1f},       {42, 1.0f, 0.0997727f},
         {47, 0.3f, 0.3f},        {49, 0.5f, 0.5f},
     };
     for (const auto& c : cases) {
@@ -168,8 +168,16 @@ TEST_F(Parameters, ValuesFromOutsideAreLimitedToTheParameterRange) {
     const struct {
         float set;
         float stored;
-    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0.0f}, {kInf, 1.0f}, {-kInf, 0.0f}, {-1.0f, 0.0f},
-                 {-0.0f, 0.0f}, {2.0f, 1.0f}, {1000.0f, 1.0f}, {1e30f, 1.0f}, {0.25f, 0.25f}, {1.0f, 1.0f}};
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                 {kInf, 1.0f},
+                 {-kInf, 0.0f},
+                 {-1.0f, 0.0f},
+                 {-0.0f, 0.0f},
+                 {2.0f, 1.0f},
+                 {1000.0f, 1.0f},
+                 {1e30f, 1.0f},
+                 {0.25f, 0.25f},
+                 {1.0f, 1.0f}};
     for (const auto& c : cases) {
         for (int i = 0; i < kNumParameters; ++i) {
             plugin->setParameter(i, c.set);

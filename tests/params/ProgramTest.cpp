@@ -62,7 +62,7 @@ TEST_F(Programs, SelectingAProgramAppliesAllItsValues) {
     EXPECT_FLOAT_EQ(plugin->programSelector(), 7.0f / 256.0f);
     EXPECT_EQ(plugin->renderer().programFade(), 0.0f);
     EXPECT_EQ(plugin->engine().zoneValue(), 1.0f);
-    PluginRunner(*plugin).block(1);  // the engine takes the settings at its next tick
+    PluginRunner(*plugin).block(1);                              // the engine takes the settings at its next tick
     EXPECT_EQ(plugin->engine().procEnvelope().decaySteps(), 0);  // value 0.19
 }
 

@@ -41,10 +41,18 @@ TEST_F(HostOperations, IdentityAndFixedAnswers) {
         VstIntPtr expected;
     };
     const Case cases[] = {
-        {effGetVendorVersion, 10},  {effGetPlugCategory, kPlugCategSynth}, {effGetVstVersion, 2200},
-        {effIdentify, 0x4E764566},  {effGetVu, 0},                         {effOpen, 0},
-        {effGetChunk, 0},           {effSetChunk, 0},                      {effGetTailSize, 0},
-        {effEditGetRect, 0},        {effEditOpen, 0},                      {effKeysRequired, 0},
+        {effGetVendorVersion, 10},
+        {effGetPlugCategory, kPlugCategSynth},
+        {effGetVstVersion, 2200},
+        {effIdentify, 0x4E764566},
+        {effGetVu, 0},
+        {effOpen, 0},
+        {effGetChunk, 0},
+        {effSetChunk, 0},
+        {effGetTailSize, 0},
+        {effEditGetRect, 0},
+        {effEditOpen, 0},
+        {effKeysRequired, 0},
         {effGetNumMidiInputChannels, 0},
     };
     for (const Case& c : cases) {
@@ -56,7 +64,10 @@ TEST_F(HostOperations, CanDoAnswersOnlyForMidiInput) {
     const struct {
         const char* text;
         VstIntPtr expected;
-    } cases[] = {{"receiveVstEvents", 1}, {"receiveVstMidiEvent", 1}, {"sendVstEvents", -1}, {"", -1},
+    } cases[] = {{"receiveVstEvents", 1},
+                 {"receiveVstMidiEvent", 1},
+                 {"sendVstEvents", -1},
+                 {"", -1},
                  {"receiveVstTimeInfo", -1}};
     for (const auto& c : cases) {
         EXPECT_EQ(dispatch(effCanDo, 0, 0, const_cast<char*>(c.text)), c.expected) << '"' << c.text << '"';

@@ -107,9 +107,10 @@ TEST_F(Hostile, ValuesFromFilesAreLimited) {
     for (const auto& c : cases) {
         for (const std::string& value : {std::string(c.text), huge}) {
             const std::string path = files_.file("hostile.vxp");
-            writeFile(path, "<bank product=\"Varnoxel\" version=\"1.0\"><patch name=\"Hostile\" number=\"0\">"
-                            "<p i=\"osc1 fine\">" + value + "</p><p i=\"amp sustain\">" + value +
-                                "</p></patch></bank>");
+            writeFile(path,
+                      "<bank product=\"Varnoxel\" version=\"1.0\"><patch name=\"Hostile\" number=\"0\">"
+                      "<p i=\"osc1 fine\">" +
+                          value + "</p><p i=\"amp sustain\">" + value + "</p></patch></bank>");
             SynthPlugin plugin(&FakeHost::callback);
             ASSERT_TRUE(plugin.loadPatch(path.c_str())) << value.substr(0, 20);
             const float expected = value == huge ? 1.0f : c.stored;

@@ -23,7 +23,7 @@ TEST_F(OutputChain, EchoLengthsFollowTimeParametersAndTheHostTempo) {
         float timeValue;
         int32_t length;
     } cases[] = {
-        {false, 0.0, 0.0f, 0.5f, 24000},   // free: trunc(48000 · t) samples of the processing rate
+        {false, 0.0, 0.0f, 0.5f, 24000},  // free: trunc(48000 · t) samples of the processing rate
         {false, 0.0, 0.0f, 1.0f, 48000},
         {false, 0.0, 1.0f, 1.0f, 22050},   // synced before any time information: 120 BPM
         {true, 100.0, 1.0f, 0.8f, 13230},  // one beat is 26460 samples; 0.8 selects half a beat

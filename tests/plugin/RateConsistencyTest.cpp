@@ -30,10 +30,11 @@ TEST_F(RateConsistency, EveryProcFunction) {
         // Three detuned saws with the proc envelope's modulation, the filter open, no effects,
         // the master gain about 0.5.
         const std::vector<std::pair<int, float>> patch = {
-            {0, 0.5f},  {4, 0.5f},  {8, 0.5f},  {3, 0.8f},  {7, 0.8f},  {11, 0.8f}, {2, 0.5f},
-            {6, 0.55f}, {10, 0.45f}, {57, (static_cast<float>(function) - 0.5f) / 33.1f},
-            {58, 0.7f}, {19, 0.7f}, {20, 0.4f}, {39, 1.0f}, {28, 0.0f}, {22, 0.0f}, {31, 0.0f},
-            {50, 0.0f}, {54, 0.0f}, {63, 0.62f}, {59, 0.0f}, {60, 0.2f}, {61, 1.0f}, {62, 0.5f}};
+            {0, 0.5f},  {4, 0.5f},  {8, 0.5f},  {3, 0.8f},   {7, 0.8f},
+            {11, 0.8f}, {2, 0.5f},  {6, 0.55f}, {10, 0.45f}, {57, (static_cast<float>(function) - 0.5f) / 33.1f},
+            {58, 0.7f}, {19, 0.7f}, {20, 0.4f}, {39, 1.0f},  {28, 0.0f},
+            {22, 0.0f}, {31, 0.0f}, {50, 0.0f}, {54, 0.0f},  {63, 0.62f},
+            {59, 0.0f}, {60, 0.2f}, {61, 1.0f}, {62, 0.5f}};
         expectTheSameAtEveryRate(
             [&](SynthPlugin& plugin) {
                 for (const auto& [index, value] : patch) {

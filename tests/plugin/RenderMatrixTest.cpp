@@ -52,8 +52,20 @@ TEST_F(RenderMatrix, EveryRateAndBlockSizeGivesFiniteNormalSamples) {
             PluginRunner play(instance);
             play.setRate(rate);
             // Three oscillators over every wave set, with bend and mod wheel.
-            play.set({{0, 0.0f}, {3, 0.9f}, {4, 0.4f}, {5, 0.3f}, {7, 0.8f}, {8, 1.0f}, {9, 0.9f}, {11, 0.6f},
-                      {12, 0.6f}, {13, 0.8f}, {59, 0.3f}, {61, 0.7f}, {62, 0.6f}, {63, 1.0f}});
+            play.set({{0, 0.0f},
+                      {3, 0.9f},
+                      {4, 0.4f},
+                      {5, 0.3f},
+                      {7, 0.8f},
+                      {8, 1.0f},
+                      {9, 0.9f},
+                      {11, 0.6f},
+                      {12, 0.6f},
+                      {13, 0.8f},
+                      {59, 0.3f},
+                      {61, 0.7f},
+                      {62, 0.6f},
+                      {63, 1.0f}});
             const int total = static_cast<int>(rate * 0.4f);
             int done = 0;
             int call = 0;

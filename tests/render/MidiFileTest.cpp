@@ -26,18 +26,17 @@ struct ParseCase {
     std::vector<ExpectedEvent> events;
 };
 
-const Bytes kTempo120{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};  // 500000 us per quarter, at delta 0
+const Bytes kTempo120{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};               // 500000 us per quarter, at delta 0
 const Bytes kTempo60After960{0x87, 0x40, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40};  // 1000000 us, 960 ticks later
 
 // Format 1 at 480 ticks per quarter: 120 BPM for the first 960 ticks (1 s), then 60 BPM.
 Bytes tempoChangeFile() {
-    return smf(1, 480,
-               {concat({kTempo120, kTempo60After960, kEndOfTrack}),
-                concat({{0x00, 0x90, 0x40, 0x50},
-                        {0x87, 0x40, 0x80, 0x40, 0x00},
-                        {0x83, 0x60, 0x90, 0x43, 0x50},
-                        kEndOfTrack}),
-                concat({{0x87, 0x40, 0x90, 0x30, 0x20}, kEndOfTrack})});
+    return smf(
+        1, 480,
+        {concat({kTempo120, kTempo60After960, kEndOfTrack}),
+         concat(
+             {{0x00, 0x90, 0x40, 0x50}, {0x87, 0x40, 0x80, 0x40, 0x00}, {0x83, 0x60, 0x90, 0x43, 0x50}, kEndOfTrack}),
+         concat({{0x87, 0x40, 0x90, 0x30, 0x20}, kEndOfTrack})});
 }
 
 std::vector<ParseCase> parseCases() {
@@ -46,7 +45,7 @@ std::vector<ParseCase> parseCases() {
          smf(0, 480,
              {concat({{0x00, 0xFF, 0x03, 0x04, 'b', 'a', 's', 's'},  // track name
                       {0x00, 0x90, 0x3C, 0x64},
-                      {0x83, 0x60, 0x80, 0x3C, 0x40},  // delta 480: half a second at the default 120 BPM
+                      {0x83, 0x60, 0x80, 0x3C, 0x40},        // delta 480: half a second at the default 120 BPM
                       {0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7},  // sysex, skipped
                       {0x81, 0x00, 0xB0, 0x40, 0x7F},        // delta 128
                       kEndOfTrack})}),
@@ -87,8 +86,7 @@ std::vector<ParseCase> parseCases() {
         // -25 fps x 40 ticks per frame = 1000 ticks per second, whatever the tempo says.
         {"SmpteDivisionIgnoresTempo",
          smf(0, 0xE728,
-             {concat(
-                 {{0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40}, {0x87, 0x68, 0x90, 0x3C, 0x64}, kEndOfTrack})}),
+             {concat({{0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40}, {0x87, 0x68, 0x90, 0x3C, 0x64}, kEndOfTrack})}),
          {{1000, 1.0, 0, {0x90, 0x3C, 0x64}}}},
 
         // No end-of-track event, and an unknown chunk before the track.
@@ -100,7 +98,9 @@ std::vector<ParseCase> parseCases() {
     };
 }
 
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MidiFileParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -168,14 +168,11 @@ TEST(MidiFileRefuses, MalformedFilesWithAClearReason) {
         {"an event cut by the end of its chunk", smf(0, 480, {{0x00, 0x90, 0x3C}}), "truncated"},
         {"data before any status byte", format0({0x00, 0x3C, 0x64}), "data byte without a status byte"},
         {"a status byte inside a message", format0({0x00, 0x90, 0x3C, 0x90}), "where a data byte belongs"},
-        {"a delta of five bytes", format0({0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 0x3C, 0x64}),
-         "longer than 4 bytes"},
+        {"a delta of five bytes", format0({0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 0x3C, 0x64}), "longer than 4 bytes"},
         {"a system common message", format0({0x00, 0xF2, 0x00, 0x00}), "not allowed in a MIDI file"},
-        {"a tempo event of two bytes", format0({0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1}),
-         "tempo event with length 2"},
+        {"a tempo event of two bytes", format0({0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1}), "tempo event with length 2"},
         {"format 2", smf(2, 480, {kEndOfTrack}), "format 2 is not supported"},
-        {"format 0 with two tracks", smf(0, 480, {kEndOfTrack, kEndOfTrack}),
-         "format 0 MIDI file with 2 tracks"},
+        {"format 0 with two tracks", smf(0, 480, {kEndOfTrack, kEndOfTrack}), "format 0 MIDI file with 2 tracks"},
         {"zero ticks per quarter", smf(0, 0, {kEndOfTrack}), "zero ticks per quarter"},
     };
     for (const auto& c : cases) {

@@ -33,7 +33,9 @@ struct Probe {
     std::vector<PendingEvent> pending;  // from the last effProcessEvents, for the next block
 };
 
-Probe* probeOf(AEffect* effect) { return static_cast<Probe*>(effect->object); }
+Probe* probeOf(AEffect* effect) {
+    return static_cast<Probe*>(effect->object);
+}
 
 void takeEvents(Probe* probe, const VstEvents* list) {
     if (list == nullptr || list->numEvents <= 0) {
@@ -67,7 +69,8 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr value
             probe->sampleRate = opt;
             return 1;
         case effMainsChanged:
-            if (value != 0) probe->framesDone = 0.0;
+            if (value != 0)
+                probe->framesDone = 0.0;
             return 1;
         case effProcessEvents:
             takeEvents(probe, static_cast<const VstEvents*>(ptr));
@@ -84,8 +87,8 @@ void checkTimeInfo(Probe* probe, VstInt32 frames) {
         probe->host(&probe->effect, audioMasterGetTime, 0, kVstPpqPosValid | kVstTempoValid, nullptr, 0.0f));
     const VstInt32 wanted = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid | kVstTimeSigValid;
     if (time == nullptr || (time->flags & wanted) != wanted || time->samplePos != probe->framesDone ||
-        time->sampleRate != probe->sampleRate || time->timeSigNumerator != 4 ||
-        time->timeSigDenominator != 4 || time->ppqPos < 0.0 || time->tempo <= 0.0 ||
+        time->sampleRate != probe->sampleRate || time->timeSigNumerator != 4 || time->timeSigDenominator != 4 ||
+        time->ppqPos < 0.0 || time->tempo <= 0.0 ||
         probe->host(&probe->effect, audioMasterGetCurrentProcessLevel, 0, 0, nullptr, 0.0f) != 2 ||
         probe->host(&probe->effect, audioMasterGetBlockSize, 0, 0, nullptr, 0.0f) < frames) {
         probe->fault = true;
@@ -95,10 +98,11 @@ void checkTimeInfo(Probe* probe, VstInt32 frames) {
 // Adds this block's signal to the outputs (both entries share it; see the variants below).
 void render(Probe* probe, float** outputs, VstInt32 frames) {
     checkTimeInfo(probe, frames);
-    auto* time = reinterpret_cast<const VstTimeInfo*>(
-        probe->host(&probe->effect, audioMasterGetTime, 0, 0, nullptr, 0.0f));
+    auto* time =
+        reinterpret_cast<const VstTimeInfo*>(probe->host(&probe->effect, audioMasterGetTime, 0, 0, nullptr, 0.0f));
     const float right = probe->fault ? -1.0f : static_cast<float>(time->tempo / 1000.0);
-    for (VstInt32 i = 0; i < frames; ++i) outputs[1][i] += right;
+    for (VstInt32 i = 0; i < frames; ++i)
+        outputs[1][i] += right;
     for (const PendingEvent& event : probe->pending) {
         if (event.frame < 0 || event.frame >= frames) {
             probe->fault = true;
@@ -115,22 +119,29 @@ void render(Probe* probe, float** outputs, VstInt32 frames) {
 }
 
 [[maybe_unused]] void processReplacing(AEffect* effect, float**, float** outputs, VstInt32 frames) {
-    for (VstInt32 i = 0; i < frames; ++i) outputs[0][i] = outputs[1][i] = 0.0f;
+    for (VstInt32 i = 0; i < frames; ++i)
+        outputs[0][i] = outputs[1][i] = 0.0f;
     render(probeOf(effect), outputs, frames);
 }
 
 // Stands in for the entry the host must not use in this variant.
-void wrongEntry(AEffect* effect, float**, float**, VstInt32) { probeOf(effect)->fault = true; }
-
-void setParameter(AEffect* effect, VstInt32 index, float value) {
-    if (index == 0) probeOf(effect)->gain = value;
+void wrongEntry(AEffect* effect, float**, float**, VstInt32) {
+    probeOf(effect)->fault = true;
 }
 
-float getParameter(AEffect* effect, VstInt32 index) { return index == 0 ? probeOf(effect)->gain : 0.0f; }
+void setParameter(AEffect* effect, VstInt32 index, float value) {
+    if (index == 0)
+        probeOf(effect)->gain = value;
+}
+
+float getParameter(AEffect* effect, VstInt32 index) {
+    return index == 0 ? probeOf(effect)->gain : 0.0f;
+}
 
 AEffect* createProbe(audioMasterCallback host) {
     // Asked with no record yet, as real plug-ins do; a host that crashes here fails the test.
-    if (host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) != 2400) return nullptr;
+    if (host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) != 2400)
+        return nullptr;
     auto* probe = new Probe;
     probe->host = host;
     AEffect& effect = probe->effect;
@@ -162,10 +173,13 @@ AEffect* createProbe(audioMasterCallback host) {
 
 #if PROBE_VARIANT == PROBE_ACCUMULATING
 extern "C" __attribute__((visibility("default"))) AEffect* probeMain(audioMasterCallback host) asm("main");
-extern "C" AEffect* probeMain(audioMasterCallback host) { return createProbe(host); }
+extern "C" AEffect* probeMain(audioMasterCallback host) {
+    return createProbe(host);
+}
 #elif PROBE_VARIANT == PROBE_NULL_ENTRY
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host) {
-    if (AEffect* effect = createProbe(host)) effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    if (AEffect* effect = createProbe(host))
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     return nullptr;
 }
 #else
@@ -176,5 +190,7 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
 
 #else
 // No entry point: only a symbol the host has no use for.
-extern "C" __attribute__((visibility("default"))) int probeWithoutEntry() { return 0; }
+extern "C" __attribute__((visibility("default"))) int probeWithoutEntry() {
+    return 0;
+}
 #endif

@@ -41,8 +41,7 @@ struct Impulse {
 };
 
 const std::vector<Impulse> kFixtureImpulses{
-    {0.0, 1.0f, 1},        {0.5, -0.5f, 1}, {0.75, 100 / 127.0f, 2},
-    {1.0, 64 / 127.0f, 1}, {1.5, -0.5f, 1}, {2.0, -0.5f, 2},
+    {0.0, 1.0f, 1}, {0.5, -0.5f, 1}, {0.75, 100 / 127.0f, 2}, {1.0, 64 / 127.0f, 1}, {1.5, -0.5f, 1}, {2.0, -0.5f, 2},
 };
 
 class RenderCli : public ::testing::Test {
@@ -66,7 +65,9 @@ struct RenderCase {
     int64_t frames;  // expected WAV length
 };
 
-void PrintTo(const RenderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RenderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RenderThroughProbe : public RenderCli, public ::testing::WithParamInterface<RenderCase> {};
 
@@ -82,8 +83,8 @@ TEST_P(RenderThroughProbe, PlacesEveryEventOnItsFrameAndReportsTheTempo) {
     // One summary line: audio length, CPU time, speed and the output path.
     double audio = 0, cpu = 0, speed = 0;
     int pathStart = 0;
-    ASSERT_EQ(std::sscanf(run.out.c_str(), "rendered %lf s of audio in %lf s CPU (%lfx realtime) -> %n",
-                          &audio, &cpu, &speed, &pathStart),
+    ASSERT_EQ(std::sscanf(run.out.c_str(), "rendered %lf s of audio in %lf s CPU (%lfx realtime) -> %n", &audio, &cpu,
+                          &speed, &pathStart),
               3)
         << run.out;
     EXPECT_EQ(run.out.substr(static_cast<size_t>(pathStart)), wav().string() + "\n");
@@ -97,21 +98,20 @@ TEST_P(RenderThroughProbe, PlacesEveryEventOnItsFrameAndReportsTheTempo) {
 
     std::vector<float> expectedLeft(static_cast<size_t>(c.frames), 0.0f);
     for (const Impulse& impulse : kFixtureImpulses) {
-        if (c.onlyTrack >= 0 && impulse.track != c.onlyTrack) continue;
+        if (c.onlyTrack >= 0 && impulse.track != c.onlyTrack)
+            continue;
         expectedLeft[static_cast<size_t>(std::llround(impulse.seconds * c.rate))] += impulse.value * c.gain;
     }
     int leftMismatches = 0, rightMismatches = 0;
     for (sf_count_t frame = 0; frame < c.frames; ++frame) {
-        if (std::abs(out.at(frame, 0) - expectedLeft[static_cast<size_t>(frame)]) > 1e-6f &&
-            leftMismatches++ < 5)
+        if (std::abs(out.at(frame, 0) - expectedLeft[static_cast<size_t>(frame)]) > 1e-6f && leftMismatches++ < 5)
             ADD_FAILURE() << "left at frame " << frame << ": " << out.at(frame, 0) << ", expected "
                           << expectedLeft[static_cast<size_t>(frame)];
         // Time info is taken at the block's first frame.
         double blockStart = static_cast<double>(frame / c.block * c.block) / c.rate;
         double tempo = c.tempo > 0 ? c.tempo : (blockStart < 1.0 ? 120.0 : 60.0);
         if (std::abs(out.at(frame, 1) - tempo / 1000.0) > 1e-6 && rightMismatches++ < 5)
-            ADD_FAILURE() << "right at frame " << frame << ": " << out.at(frame, 1)
-                          << " (-1: the probe saw a fault)";
+            ADD_FAILURE() << "right at frame " << frame << ": " << out.at(frame, 1) << " (-1: the probe saw a fault)";
     }
 }
 
@@ -119,8 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RenderThroughProbe,
     ::testing::Values(
         // (2 s + 0.25 s tail) at 44100 Hz; events fall inside 100-frame blocks.
-        RenderCase{
-            "ReplacingOddBlocks", kProbeReplacing, 44100, 100, {"--tail", "0.25"}, -1, 1.0f, 0.0, 99225},
+        RenderCase{"ReplacingOddBlocks", kProbeReplacing, 44100, 100, {"--tail", "0.25"}, -1, 1.0f, 0.0, 99225},
         // Old accumulating entry found through "main"; one track (last event 1.5 s), gain and tempo set.
         RenderCase{"AccumulatingOneTrackWithSettings",
                    kProbeAccumulating,
@@ -134,8 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Every event at frame 0 of its own block.
         RenderCase{"SingleFrameBlocks", kProbeReplacing, 8000, 1, {"--tail", "0"}, -1, 1.0f, 0.0, 16001},
         // One partial block holds the whole render; without a tail it still ends after the last event.
-        RenderCase{
-            "BlockLongerThanTheSong", kProbeReplacing, 22050, 65536, {"--tail", "0"}, -1, 1.0f, 0.0, 44101}),
+        RenderCase{"BlockLongerThanTheSong", kProbeReplacing, 22050, 65536, {"--tail", "0"}, -1, 1.0f, 0.0, 44101}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(RenderCli, DefaultPluginIsVarnoxelBesideTheProgram) {
@@ -144,8 +142,8 @@ TEST_F(RenderCli, DefaultPluginIsVarnoxelBesideTheProgram) {
     fs::create_directories(scratch / "Varnoxel");
     fs::copy_file(kTool, scratch / "bin" / "varnoxel-render");
     fs::copy_file(kProbeReplacing, scratch / "Varnoxel" / "Varnoxel.so");
-    ToolRun run = runProgram(scratch / "bin" / "varnoxel-render",
-                             {"--tail", "0", midi().string(), wav().string()}, scratch);
+    ToolRun run =
+        runProgram(scratch / "bin" / "varnoxel-render", {"--tail", "0", midi().string(), wav().string()}, scratch);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(readWav(wav()).info.frames, 96001);
 }
@@ -173,10 +171,7 @@ TEST_F(RenderCli, RefusesBadJobsWithOneLineAndNoOutput) {
         int exitCode;
         std::string message;  // part of the first line
     } cases[] = {
-        {"missing plug-in",
-         {"--plugin", dir + "/absent.so", in, out},
-         1,
-         "plug-in not found: " + dir + "/absent.so"},
+        {"missing plug-in", {"--plugin", dir + "/absent.so", in, out}, 1, "plug-in not found: " + dir + "/absent.so"},
         {"not a plug-in", {"--plugin", text.string(), in, out}, 1, "cannot load plug-in " + text.string()},
         {"no entry point", {"--plugin", kProbeNoEntry, in, out}, 1, "no VSTPluginMain or main entry point"},
         {"null from the entry point", {"--plugin", kProbeNullEntry, in, out}, 1, "returned no plug-in"},

@@ -28,7 +28,8 @@ Wav renderDemo(const fs::path& plugin, const std::vector<std::string>& extra, co
     args.insert(args.end(), {kDemo.string(), out.string()});
     ToolRun run = runTool(args, scratch);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    if (run.exitCode != 0) return {};
+    if (run.exitCode != 0)
+        return {};
 
     Wav wav = readWav(out);
     EXPECT_EQ(wav.info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
@@ -40,7 +41,8 @@ Wav renderDemo(const fs::path& plugin, const std::vector<std::string>& extra, co
 }
 
 TEST(RenderHost, AmsynthPlaysTheDemo) {
-    if (!fs::exists(kAmsynth)) GTEST_SKIP() << kAmsynth << " is not installed (Debian package amsynth)";
+    if (!fs::exists(kAmsynth))
+        GTEST_SKIP() << kAmsynth << " is not installed (Debian package amsynth)";
     ScratchDir scratch;
     Wav wav = renderDemo(kAmsynth, {"--program", "2"}, scratch);
     ASSERT_FALSE(wav.samples.empty());
@@ -56,11 +58,13 @@ TEST(RenderHost, AmsynthPlaysTheDemo) {
 
 TEST(RenderHost, VarnoxelPlaysTheDemo) {
 #ifndef VARNOXEL_PLUGIN_BUILT
-    if (!fs::exists(kVarnoxel)) GTEST_SKIP() << kVarnoxel << " is not built in this tree";
+    if (!fs::exists(kVarnoxel))
+        GTEST_SKIP() << kVarnoxel << " is not built in this tree";
 #endif
     ScratchDir scratch;
     Wav wav = renderDemo(kVarnoxel, {}, scratch);
-    for (float sample : wav.samples) ASSERT_TRUE(std::isfinite(sample));
+    for (float sample : wav.samples)
+        ASSERT_TRUE(std::isfinite(sample));
 }
 
 }  // namespace

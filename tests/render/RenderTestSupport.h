@@ -29,7 +29,8 @@ class ScratchDir {
 public:
     ScratchDir() {
         std::string pattern = (fs::temp_directory_path() / "varnoxel-render-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
     ~ScratchDir() {
@@ -53,16 +54,17 @@ struct ToolRun {
 
 inline std::string shellQuote(const std::string& text) {
     std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
 
 // Runs a program with the given arguments; stdout and stderr are captured through files in
 // `scratch`, stdin is empty.
-inline ToolRun runProgram(const fs::path& program, const std::vector<std::string>& args,
-                          const ScratchDir& scratch) {
+inline ToolRun runProgram(const fs::path& program, const std::vector<std::string>& args, const ScratchDir& scratch) {
     std::string command = shellQuote(program.string());
-    for (const std::string& arg : args) command += " " + shellQuote(arg);
+    for (const std::string& arg : args)
+        command += " " + shellQuote(arg);
     fs::path out = scratch / "tool.stdout", err = scratch / "tool.stderr";
     command += " </dev/null >" + shellQuote(out.string()) + " 2>" + shellQuote(err.string());
     int status = std::system(command.c_str());
@@ -92,7 +94,8 @@ inline Wav readWav(const fs::path& path) {
     wav.samples.resize(static_cast<size_t>(wav.info.frames * wav.info.channels));
     sf_count_t read = sf_readf_float(file, wav.samples.data(), wav.info.frames);
     sf_close(file);
-    if (read != wav.info.frames) throw std::runtime_error("short read from " + path.string());
+    if (read != wav.info.frames)
+        throw std::runtime_error("short read from " + path.string());
     return wav;
 }
 

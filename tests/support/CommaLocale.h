@@ -18,8 +18,7 @@ public:
         if (!active_) {
             const std::string folder = (std::filesystem::temp_directory_path() / "vnx-locales").string();
             std::filesystem::create_directories(folder);
-            const std::string command =
-                "localedef -i de_DE -f UTF-8 '" + folder + "/" + kName + "' >/dev/null 2>&1";
+            const std::string command = "localedef -i de_DE -f UTF-8 '" + folder + "/" + kName + "' >/dev/null 2>&1";
             if (std::system(command.c_str()) == 0) {
                 ::setenv("LOCPATH", folder.c_str(), 1);
                 active_ = std::setlocale(LC_NUMERIC, kName) != nullptr;

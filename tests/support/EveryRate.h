@@ -58,8 +58,7 @@ inline Stereo playChordAndZoneSweep(float rate, const SoundSetup& setup, const C
 
 inline void expectTheSameAtEveryRate(const SoundSetup& setup, const std::string& what,
                                      const ChordAndSweep& timing = {}) {
-    const Loudness reference =
-        measureLoudness(playChordAndZoneSweep(kReferenceRate, setup, timing), kReferenceRate);
+    const Loudness reference = measureLoudness(playChordAndZoneSweep(kReferenceRate, setup, timing), kReferenceRate);
     ASSERT_TRUE(reference.finite) << what;
     ASSERT_GT(reference.loudnessDb, -60.0) << what;
     for (float rate : kOtherHostRates) {
@@ -67,8 +66,7 @@ inline void expectTheSameAtEveryRate(const SoundSetup& setup, const std::string&
         ASSERT_TRUE(m.finite) << what << " at " << rate << " Hz";
         EXPECT_NEAR(m.loudnessDb, reference.loudnessDb, kSameLoudnessDb) << what << " at " << rate << " Hz";
         if (reference.peak <= 1.0) {
-            EXPECT_LE(m.peak, 1.0) << what << " at " << rate << " Hz clips; at 44.1 kHz its peak is "
-                                   << reference.peak;
+            EXPECT_LE(m.peak, 1.0) << what << " at " << rate << " Hz clips; at 44.1 kHz its peak is " << reference.peak;
         }
     }
 }

@@ -21,10 +21,9 @@ public:
     FakeHost() { current() = this; }
     ~FakeHost() { current() = nullptr; }
 
-    static VstIntPtr callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                              float opt);
+    static VstIntPtr callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
 
-    VstIntPtr version = 2400;        // answer to audioMasterVersion; 0 means no host
+    VstIntPtr version = 2400;         // answer to audioMasterVersion; 0 means no host
     VstTimeInfo* timeInfo = nullptr;  // answer to audioMasterGetTime
     bool record = true;
     std::vector<HostCall> calls;

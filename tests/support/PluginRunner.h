@@ -95,9 +95,9 @@ private:
 // (the mix as it is), filter bypassed, instant attack, full sustain, short release, every
 // output effect off, master volume 1.
 inline void setSinePatch(PluginRunner& runner) {
-    runner.set({{0, 0.0f}, {1, 0.5f}, {2, 0.5f}, {3, 1.0f}, {7, 0.0f}, {11, 0.0f}, {12, 0.0f}, {13, 0.0f},
-                {57, 0.04f}, {58, 0.0f}, {30, 0.0f}, {39, 1.0f}, {59, 0.0f}, {60, 0.0f}, {61, 1.0f},
-                {62, 0.0f}, {28, 0.0f}, {22, 0.0f}, {31, 0.0f}, {50, 0.0f}, {54, 0.0f}, {63, 1.0f}});
+    runner.set({{0, 0.0f},   {1, 0.5f},  {2, 0.5f},  {3, 1.0f},  {7, 0.0f},  {11, 0.0f}, {12, 0.0f}, {13, 0.0f},
+                {57, 0.04f}, {58, 0.0f}, {30, 0.0f}, {39, 1.0f}, {59, 0.0f}, {60, 0.0f}, {61, 1.0f}, {62, 0.0f},
+                {28, 0.0f},  {22, 0.0f}, {31, 0.0f}, {50, 0.0f}, {54, 0.0f}, {63, 1.0f}});
 }
 
 // Frequency of a steady tone from its rising zero crossings.

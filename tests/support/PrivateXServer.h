@@ -28,8 +28,10 @@ inline std::string findInPath(const char* program) {
     while (start <= dirs.size()) {
         const size_t end = dirs.find(':', start);
         const std::string candidate = dirs.substr(start, end - start) + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        if (end == std::string::npos) break;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (end == std::string::npos)
+            break;
         start = end + 1;
     }
     return {};
@@ -45,7 +47,8 @@ public:
             problem = "Xvfb is not installed (Debian package xvfb)";
             return;
         }
-        if (const char* d = std::getenv("DISPLAY")) oldDisplay = d, hadDisplay = true;
+        if (const char* d = std::getenv("DISPLAY"))
+            oldDisplay = d, hadDisplay = true;
         int fds[2];
         if (pipe(fds) != 0) {
             problem = "no pipe for Xvfb";
@@ -53,12 +56,14 @@ public:
         }
         std::string args[] = {xvfb, "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset"};
         char* argv[std::size(args) + 1] = {};
-        for (size_t i = 0; i < std::size(args); ++i) argv[i] = args[i].data();
+        for (size_t i = 0; i < std::size(args); ++i)
+            argv[i] = args[i].data();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        if (fds[1] != 3) posix_spawn_file_actions_addclose(&actions, fds[1]);
+        if (fds[1] != 3)
+            posix_spawn_file_actions_addclose(&actions, fds[1]);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         pid_t started = 0;
@@ -74,7 +79,8 @@ public:
         pollfd readable{fds[0], POLLIN, 0};
         while (poll(&readable, 1, 10000) > 0) {
             char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            if (read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
             number.push_back(c);
         }
         close(fds[0]);
@@ -112,7 +118,8 @@ private:
 inline bool idleUntil(const std::function<void()>& idle, const std::function<bool()>& done) {
     for (int i = 0; i < 400; ++i) {
         idle();
-        if (done()) return true;
+        if (done())
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;

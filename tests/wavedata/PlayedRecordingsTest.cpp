@@ -73,9 +73,8 @@ TEST_F(PlayedRecordings, EachSoundsAtTheSinesPitchAndLevelAtItsRootKey) {
         WaveSet set;
         int rootKey;
     } cases[] = {
-        {pulse, 45}, {pulse, 57}, {pulse, 69}, {pulse, 81}, {pulse, 93},
-        {saw, 45},   {saw, 57},   {saw, 69},   {saw, 81},   {saw, 93},
-        {square, 45}, {square, 57}, {square, 69}, {square, 81}, {square, 93},
+        {pulse, 45}, {pulse, 57}, {pulse, 69},  {pulse, 81},  {pulse, 93},  {saw, 45},    {saw, 57},    {saw, 69},
+        {saw, 81},   {saw, 93},   {square, 45}, {square, 57}, {square, 69}, {square, 81}, {square, 93},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(kNameOf[c.set]) + " at key " + std::to_string(c.rootKey));

@@ -36,10 +36,9 @@ struct Expected {
 // Block k of the file is wave sample k + 1. Kept apart from the generator's own
 // table on purpose: a slip in either shows up as a spectrum or wrap failure.
 const Expected kBlocks[15] = {
-    {Set::Pulse, 45, 97859},  {Set::Pulse, 57, 98645},  {Set::Pulse, 69, 98786},
-    {Set::Pulse, 81, 99022},  {Set::Pulse, 93, 99126},  {Set::Saw, 45, 97882},
-    {Set::Saw, 57, 98450},    {Set::Saw, 69, 98790},    {Set::Saw, 81, 70678},
-    {Set::Saw, 93, 99066},    {Set::Square, 45, 97856}, {Set::Square, 57, 98645},
+    {Set::Pulse, 45, 97859},  {Set::Pulse, 57, 98645},  {Set::Pulse, 69, 98786},  {Set::Pulse, 81, 99022},
+    {Set::Pulse, 93, 99126},  {Set::Saw, 45, 97882},    {Set::Saw, 57, 98450},    {Set::Saw, 69, 98790},
+    {Set::Saw, 81, 70678},    {Set::Saw, 93, 99066},    {Set::Square, 45, 97856}, {Set::Square, 57, 98645},
     {Set::Square, 69, 98991}, {Set::Square, 81, 99115}, {Set::Square, 93, 99098},
 };
 
@@ -105,16 +104,16 @@ Band bandOf(const Expected& e) {
 // waveform; 0 where the shape has no such harmonic.
 double idealRatio(Set set, int h) {
     switch (set) {
-    case Set::Pulse:
-        // Every 4th harmonic vanishes at 25 % duty; sin() would leave ~1e-16 there.
-        if (h % 4 == 0) {
-            return 0.0;
-        }
-        return std::fabs(std::sin(kPi * h / 4.0)) / (h * std::sin(kPi / 4.0));
-    case Set::Saw:
-        return 1.0 / h;
-    case Set::Square:
-        return h % 2 == 1 ? 1.0 / h : 0.0;
+        case Set::Pulse:
+            // Every 4th harmonic vanishes at 25 % duty; sin() would leave ~1e-16 there.
+            if (h % 4 == 0) {
+                return 0.0;
+            }
+            return std::fabs(std::sin(kPi * h / 4.0)) / (h * std::sin(kPi / 4.0));
+        case Set::Saw:
+            return 1.0 / h;
+        case Set::Square:
+            return h % 2 == 1 ? 1.0 / h : 0.0;
     }
     return 0.0;
 }
@@ -214,8 +213,7 @@ TEST_F(WaveDataFile, SpectrumHoldsOnlyTheShapesHarmonicsBelowTheLimit) {
             amplitude[h] = 2.0 * std::sqrt(re * re + im * im) / loop;
         }
         // Rounding to integers leaves noise of about 1/12 per frame; allow 1 per frame.
-        EXPECT_LT(total - inBand, static_cast<double>(loop))
-            << "energy outside harmonics 1.." << band.maxHarmonic;
+        EXPECT_LT(total - inBand, static_cast<double>(loop)) << "energy outside harmonics 1.." << band.maxHarmonic;
 
         // Each harmonic the shape has is present, no more than mildly tapered towards
         // the top of the band; those it lacks are absent.
@@ -251,4 +249,4 @@ TEST(WaveDataQuantize, RoundsToNearestAndRefusesToClip) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -20,7 +20,9 @@ struct Image {
 // The scales the editor draws at, in percent. At scale s a bitmap is drawn (not enlarged) with
 // every frame ceil(frameHeight * s) rows high and ceil(width * s) wide.
 constexpr int kDrawScales[] = {100, 150, 200};
-constexpr int scaledLength(int length, int percent) { return (length * percent + 99) / 100; }
+constexpr int scaledLength(int length, int percent) {
+    return (length * percent + 99) / 100;
+}
 
 Image renderBitmap(const BitmapSpec& spec, int scalePercent = 100);
 

@@ -18,25 +18,19 @@ struct Section {
     Rect box;
     Rect notch{};
     constexpr bool contains(const Rect& r) const {
-        const bool inNotch = !notch.empty() && r.right > notch.left && r.left < notch.right &&
-                             r.bottom > notch.top && r.top < notch.bottom;
+        const bool inNotch = !notch.empty() && r.right > notch.left && r.left < notch.right && r.bottom > notch.top &&
+                             r.top < notch.bottom;
         return box.contains(r) && !inNotch;
     }
 };
 
 inline constexpr std::array kSections{
-    Section{"OSCILLATORS", {44, 40, 262, 198}},
-    Section{"AMP ENV", {266, 40, 396, 198}, {266, 108, 354, 198}},
-    Section{"OSC LFO", {266, 112, 350, 198}},
-    Section{"PATCH", {400, 40, 650, 122}},
-    Section{"OUTPUT", {654, 40, 722, 122}},
-    Section{"GENERATOR", {400, 126, 722, 198}},
-    Section{"PROCESSOR", {44, 206, 296, 340}},
-    Section{"MULTIMODE FILTER", {452, 206, 722, 340}},
-    Section{"UNISON", {300, 306, 448, 366}},
-    Section{"DELAY 1", {44, 348, 152, 428}},
-    Section{"DELAY 2", {156, 348, 262, 428}},
-    Section{"FLANGER", {478, 348, 636, 428}},
+    Section{"OSCILLATORS", {44, 40, 262, 198}}, Section{"AMP ENV", {266, 40, 396, 198}, {266, 108, 354, 198}},
+    Section{"OSC LFO", {266, 112, 350, 198}},   Section{"PATCH", {400, 40, 650, 122}},
+    Section{"OUTPUT", {654, 40, 722, 122}},     Section{"GENERATOR", {400, 126, 722, 198}},
+    Section{"PROCESSOR", {44, 206, 296, 340}},  Section{"MULTIMODE FILTER", {452, 206, 722, 340}},
+    Section{"UNISON", {300, 306, 448, 366}},    Section{"DELAY 1", {44, 348, 152, 428}},
+    Section{"DELAY 2", {156, 348, 262, 428}},   Section{"FLANGER", {478, 348, 636, 428}},
     Section{"CHORUS", {640, 348, 722, 428}},
 };
 

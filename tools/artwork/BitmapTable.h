@@ -11,15 +11,15 @@
 namespace vnx::artwork {
 
 enum class Kind {
-    Panel,            // the background with sections, labels, scales, name and maker mark
-    Knob,             // 80 positions, coloured value ring
-    WaveformSwitch,   // yellow knob and a window with sine, pulse, saw, square
+    Panel,           // the background with sections, labels, scales, name and maker mark
+    Knob,            // 80 positions, coloured value ring
+    WaveformSwitch,  // yellow knob and a window with sine, pulse, saw, square
     SliderTrack,
     SliderHandle,
-    Lamp,             // frame 0 off, frame 1 lit
-    ModeButton,       // frame 0 up-arrow lit, frame 1 down-arrow lit
-    FilterTypeButton, // frame 0 LOW lit, frame 1 HIGH lit
-    ArrowLeft,        // frame 0 normal, frame 1 pressed
+    Lamp,              // frame 0 off, frame 1 lit
+    ModeButton,        // frame 0 up-arrow lit, frame 1 down-arrow lit
+    FilterTypeButton,  // frame 0 LOW lit, frame 1 HIGH lit
+    ArrowLeft,         // frame 0 normal, frame 1 pressed
     ArrowRight,
     TextButton,       // the caption in `text`; frame 0 normal, frame 1 pressed
     GeneratorButton,  // the slot number in `text`; frame 0 normal, frame 1 pressed
@@ -34,11 +34,11 @@ constexpr uint32_t kRingBlue = 0x3b92ec;
 struct BitmapSpec {
     int id;
     int width;
-    int height;   // of the whole bitmap, all frames
+    int height;  // of the whole bitmap, all frames
     int frames;
     Kind kind;
-    uint32_t colour = 0;        // ring or lamp colour
-    const char* text = nullptr; // caption or number
+    uint32_t colour = 0;         // ring or lamp colour
+    const char* text = nullptr;  // caption or number
     int frameHeight() const { return height / frames; }
 };
 

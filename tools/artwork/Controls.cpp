@@ -13,7 +13,9 @@ namespace {
 constexpr double kDegree = M_PI / 180.0;
 
 // Cairo measures angles from 3 o'clock; the knobs from 12 o'clock. Both run clockwise.
-double cairoAngle(double knob) { return knob - M_PI / 2; }
+double cairoAngle(double knob) {
+    return knob - M_PI / 2;
+}
 
 struct KnobGeometry {
     double cx, cy;
@@ -55,8 +57,8 @@ void knobAt(cairo_t* cr, const KnobGeometry& g, uint32_t ringColour, double angl
     cairo_arc(cr, g.cx, g.cy + 0.6, g.bodyRadius + 0.8, 0, 2 * M_PI);
     setColour(cr, 0x000000, 0.55);
     cairo_fill(cr);
-    cairo_pattern_t* dome = cairo_pattern_create_radial(
-        g.cx - g.bodyRadius * 0.35, g.cy - g.bodyRadius * 0.45, 0.0, g.cx, g.cy, g.bodyRadius);
+    cairo_pattern_t* dome = cairo_pattern_create_radial(g.cx - g.bodyRadius * 0.35, g.cy - g.bodyRadius * 0.45, 0.0,
+                                                        g.cx, g.cy, g.bodyRadius);
     addColourStop(dome, 0.0, 0x70767f);
     addColourStop(dome, 0.55, 0x3b3f46);
     addColourStop(dome, 1.0, 0x1e2024);
@@ -108,34 +110,34 @@ void glowFill(cairo_t* cr, uint32_t colour) {
 void waveformPath(cairo_t* cr, int shape, double x, double y, double width, double height) {
     const double top = y, bottom = y + height, middle = y + height / 2;
     switch (shape) {
-    case 0:  // sine
-        for (int i = 0; i <= 40; ++i) {
-            const double t = i / 40.0;
-            const double py = middle - std::sin(2 * M_PI * t) * height / 2;
-            if (i == 0) {
-                cairo_move_to(cr, x, py);
-            } else {
-                cairo_line_to(cr, x + t * width, py);
+        case 0:  // sine
+            for (int i = 0; i <= 40; ++i) {
+                const double t = i / 40.0;
+                const double py = middle - std::sin(2 * M_PI * t) * height / 2;
+                if (i == 0) {
+                    cairo_move_to(cr, x, py);
+                } else {
+                    cairo_line_to(cr, x + t * width, py);
+                }
             }
+            break;
+        case 2:  // saw, rising ramps
+            cairo_move_to(cr, x, bottom);
+            cairo_line_to(cr, x + width * 0.5, top);
+            cairo_line_to(cr, x + width * 0.5, bottom);
+            cairo_line_to(cr, x + width, top);
+            cairo_line_to(cr, x + width, bottom);
+            break;
+        default: {  // pulse (1), a quarter of the cycle high, or square
+            const double edge = x + width * (shape == 1 ? 0.25 : 0.5);
+            cairo_move_to(cr, x, bottom);
+            cairo_line_to(cr, x, top);
+            cairo_line_to(cr, edge, top);
+            cairo_line_to(cr, edge, bottom);
+            cairo_line_to(cr, x + width, bottom);
+            cairo_line_to(cr, x + width, top);
+            break;
         }
-        break;
-    case 2:  // saw, rising ramps
-        cairo_move_to(cr, x, bottom);
-        cairo_line_to(cr, x + width * 0.5, top);
-        cairo_line_to(cr, x + width * 0.5, bottom);
-        cairo_line_to(cr, x + width, top);
-        cairo_line_to(cr, x + width, bottom);
-        break;
-    default: {  // pulse (1), a quarter of the cycle high, or square
-        const double edge = x + width * (shape == 1 ? 0.25 : 0.5);
-        cairo_move_to(cr, x, bottom);
-        cairo_line_to(cr, x, top);
-        cairo_line_to(cr, edge, top);
-        cairo_line_to(cr, edge, bottom);
-        cairo_line_to(cr, x + width, bottom);
-        cairo_line_to(cr, x + width, top);
-        break;
-    }
     }
 }
 
@@ -321,8 +323,7 @@ void drawArrowButton(cairo_t* cr, const BitmapSpec& spec, int frame, bool points
     const double w = spec.width, h = spec.frameHeight();
     const bool pressed = frame == 1;
     buttonFace(cr, 0, 0, w, h, pressed);
-    triangle(cr, w / 2 + (pointsLeft ? -0.5 : 0.5), h / 2 + (pressed ? 0.5 : 0), 7,
-             pointsLeft ? -1 : 1, 0);
+    triangle(cr, w / 2 + (pointsLeft ? -0.5 : 0.5), h / 2 + (pressed ? 0.5 : 0), 7, pointsLeft ? -1 : 1, 0);
     if (pressed) {
         glowFill(cr, palette::kLit);
     } else {

@@ -6,8 +6,7 @@
 namespace vnx::artwork {
 
 void setColour(cairo_t* cr, uint32_t rgb, double alpha) {
-    cairo_set_source_rgba(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0,
-                          (rgb & 0xff) / 255.0, alpha);
+    cairo_set_source_rgba(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha);
 }
 
 uint32_t shade(uint32_t rgb, double amount) {
@@ -20,8 +19,8 @@ uint32_t shade(uint32_t rgb, double amount) {
 }
 
 void addColourStop(cairo_pattern_t* pattern, double offset, uint32_t rgb, double alpha) {
-    cairo_pattern_add_color_stop_rgba(pattern, offset, ((rgb >> 16) & 0xff) / 255.0,
-                                      ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha);
+    cairo_pattern_add_color_stop_rgba(pattern, offset, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0,
+                                      (rgb & 0xff) / 255.0, alpha);
 }
 
 void roundedRect(cairo_t* cr, double x, double y, double width, double height, double radius) {
@@ -37,8 +36,7 @@ void roundedRect(cairo_t* cr, double x, double y, double width, double height, d
 void selectFont(cairo_t* cr, Face face, double size) {
     const bool condensed = face == Face::Condensed || face == Face::CondensedBold;
     const bool bold = face == Face::Bold || face == Face::CondensedBold;
-    cairo_select_font_face(cr, condensed ? "DejaVu Sans Condensed" : "DejaVu Sans",
-                           CAIRO_FONT_SLANT_NORMAL,
+    cairo_select_font_face(cr, condensed ? "DejaVu Sans Condensed" : "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     cairo_font_options_t* options = cairo_font_options_create();
@@ -55,8 +53,7 @@ double textWidth(cairo_t* cr, const std::string& text, double tracking) {
     return extents.x_advance + tracking * (text.empty() ? 0 : static_cast<double>(text.size() - 1));
 }
 
-void drawText(cairo_t* cr, const std::string& text, double x, double y, double anchor,
-              double tracking) {
+void drawText(cairo_t* cr, const std::string& text, double x, double y, double anchor, double tracking) {
     double penX = x - anchor * textWidth(cr, text, tracking);
     if (tracking == 0.0) {
         cairo_move_to(cr, penX, y);

@@ -41,8 +41,7 @@ enum class Face { Regular, Bold, Condensed, CondensedBold };
 void selectFont(cairo_t* cr, Face face, double size);
 double textWidth(cairo_t* cr, const std::string& text, double tracking = 0.0);
 // Draws `text` with its baseline at y; `anchor` 0 = left edge at x, 0.5 = centred, 1 = right.
-void drawText(cairo_t* cr, const std::string& text, double x, double y, double anchor,
-              double tracking = 0.0);
+void drawText(cairo_t* cr, const std::string& text, double x, double y, double anchor, double tracking = 0.0);
 
 // A raised button face filling the rectangle; pressed sinks it and darkens it.
 void buttonFace(cairo_t* cr, double x, double y, double width, double height, bool pressed);

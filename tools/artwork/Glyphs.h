@@ -15,7 +15,7 @@ struct Glyph {
     int top = 0;
     int width = 0;
     int height = 0;
-    int offset = 0;   // into Atlas::coverage
+    int offset = 0;  // into Atlas::coverage
 };
 
 struct Atlas {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Artwork.h"
-#include "Draw.h"
 #include "BackgroundLayout.h"
+#include "Draw.h"
 
 namespace vnx::artwork {
 
@@ -224,16 +224,20 @@ void drawLabel(cairo_t* cr, const Marking& c) {
     const double tracking = 0.0;
     const Rect& r = c.rect();
     switch (c.place) {
-    case Place::Above: drawText(cr, text, r.centreX(), r.top - 4 + c.nudge, 0.5, tracking); break;
-    case Place::Below: drawText(cr, text, r.centreX(), r.bottom + 8 + c.nudge, 0.5, tracking); break;
-    case Place::Left:
-        drawText(cr, text, r.left - 4, std::round(r.centreY() + (number ? 3.5 : 2.5)) + c.nudge, 1.0,
-                 tracking);
-        break;
-    case Place::Right:
-        drawText(cr, text, r.right + 4, std::round(r.centreY() + 2.5) + c.nudge, 0.0, tracking);
-        break;
-    case Place::None: break;
+        case Place::Above:
+            drawText(cr, text, r.centreX(), r.top - 4 + c.nudge, 0.5, tracking);
+            break;
+        case Place::Below:
+            drawText(cr, text, r.centreX(), r.bottom + 8 + c.nudge, 0.5, tracking);
+            break;
+        case Place::Left:
+            drawText(cr, text, r.left - 4, std::round(r.centreY() + (number ? 3.5 : 2.5)) + c.nudge, 1.0, tracking);
+            break;
+        case Place::Right:
+            drawText(cr, text, r.right + 4, std::round(r.centreY() + 2.5) + c.nudge, 0.0, tracking);
+            break;
+        case Place::None:
+            break;
     }
 }
 

@@ -11,18 +11,42 @@ namespace {
 
 void drawFrame(cairo_t* cr, const BitmapSpec& spec, int frame) {
     switch (spec.kind) {
-    case Kind::Panel: drawPanel(cr); break;
-    case Kind::Knob: drawKnob(cr, spec, frame); break;
-    case Kind::WaveformSwitch: drawWaveformSwitch(cr, spec, frame); break;
-    case Kind::SliderTrack: drawSliderTrack(cr, spec); break;
-    case Kind::SliderHandle: drawSliderHandle(cr, spec); break;
-    case Kind::Lamp: drawLamp(cr, spec, frame); break;
-    case Kind::ModeButton: drawModeButton(cr, spec, frame); break;
-    case Kind::FilterTypeButton: drawFilterTypeButton(cr, spec, frame); break;
-    case Kind::ArrowLeft: drawArrowButton(cr, spec, frame, true); break;
-    case Kind::ArrowRight: drawArrowButton(cr, spec, frame, false); break;
-    case Kind::TextButton: drawTextButton(cr, spec, frame); break;
-    case Kind::GeneratorButton: drawGeneratorButton(cr, spec, frame); break;
+        case Kind::Panel:
+            drawPanel(cr);
+            break;
+        case Kind::Knob:
+            drawKnob(cr, spec, frame);
+            break;
+        case Kind::WaveformSwitch:
+            drawWaveformSwitch(cr, spec, frame);
+            break;
+        case Kind::SliderTrack:
+            drawSliderTrack(cr, spec);
+            break;
+        case Kind::SliderHandle:
+            drawSliderHandle(cr, spec);
+            break;
+        case Kind::Lamp:
+            drawLamp(cr, spec, frame);
+            break;
+        case Kind::ModeButton:
+            drawModeButton(cr, spec, frame);
+            break;
+        case Kind::FilterTypeButton:
+            drawFilterTypeButton(cr, spec, frame);
+            break;
+        case Kind::ArrowLeft:
+            drawArrowButton(cr, spec, frame, true);
+            break;
+        case Kind::ArrowRight:
+            drawArrowButton(cr, spec, frame, false);
+            break;
+        case Kind::TextButton:
+            drawTextButton(cr, spec, frame);
+            break;
+        case Kind::GeneratorButton:
+            drawGeneratorButton(cr, spec, frame);
+            break;
     }
 }
 
@@ -34,10 +58,8 @@ Image renderBitmap(const BitmapSpec& spec, int scalePercent) {
     const int height = frameHeight * spec.frames;
     const double scale = scalePercent / 100.0;
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height),
-        &cairo_surface_destroy);
-    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()),
-                                                               &cairo_destroy);
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height), &cairo_surface_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()), &cairo_destroy);
     cairo_t* cr = context.get();
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
         throw std::runtime_error("cairo: cannot draw bitmap " + std::to_string(spec.id));

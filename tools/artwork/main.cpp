@@ -14,9 +14,9 @@
 #include <fstream>
 #include <map>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
 #include "Artwork.h"
 #include "BackgroundLayout.h"
@@ -192,8 +192,7 @@ void writeEditorPreview(const std::filesystem::path& path, const std::map<int, I
         }
         const int n = ++uses[c.bitmap];
         if (c.trackBitmap != 0) {  // the slider: its track, then the handle a third along
-            blitFrame(cr, images.at(c.trackBitmap), specs.at(c.trackBitmap)->frameHeight(), 0, c.rect.left,
-                      c.rect.top);
+            blitFrame(cr, images.at(c.trackBitmap), specs.at(c.trackBitmap)->frameHeight(), 0, c.rect.left, c.rect.top);
             blitFrame(cr, images.at(c.bitmap), specs.at(c.bitmap)->frameHeight(), 0, c.rect.left + 71, c.rect.top);
             continue;
         }

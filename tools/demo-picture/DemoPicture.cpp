@@ -48,7 +48,8 @@ class WavReader {
 public:
     explicit WavReader(const std::filesystem::path& path) : path_(path) {
         file_.reset(sf_open(path.c_str(), SFM_READ, &info_));
-        if (!file_) throw PictureError("cannot read " + path.string() + ": " + sf_strerror(nullptr));
+        if (!file_)
+            throw PictureError("cannot read " + path.string() + ": " + sf_strerror(nullptr));
     }
 
     int channels() const { return info_.channels; }
@@ -74,8 +75,10 @@ private:
 };
 
 std::string laneLabel(int lane, int lanes) {
-    if (lanes == 1) return {};
-    if (lanes == 2) return lane == 0 ? "L" : "R";
+    if (lanes == 1)
+        return {};
+    if (lanes == 2)
+        return lane == 0 ? "L" : "R";
     return std::to_string(lane + 1);
 }
 
@@ -126,8 +129,7 @@ void drawPanel(cairo_t* cr, int width, const Waveform& waveform, const std::stri
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     const int lanes = static_cast<int>(waveform.channels.size());
     for (int lane = 0; lane < lanes; ++lane)
-        drawLane(cr, laneBox(width, lane, lanes), waveform.channels[static_cast<size_t>(lane)],
-                 laneLabel(lane, lanes));
+        drawLane(cr, laneBox(width, lane, lanes), waveform.channels[static_cast<size_t>(lane)], laneLabel(lane, lanes));
 
     setColour(cr, kCaption);
     cairo_set_font_size(cr, 12.0);

@@ -15,7 +15,9 @@ struct Box {
 };
 
 // Side margins only when the picture is wide enough to spare them.
-constexpr int sideMargin(int pictureWidth) { return pictureWidth >= 8 * kMargin ? kMargin : 0; }
+constexpr int sideMargin(int pictureWidth) {
+    return pictureWidth >= 8 * kMargin ? kMargin : 0;
+}
 
 // One pixel column of waveform per pixel of lane width.
 constexpr int waveformColumns(int pictureWidth) {

@@ -41,7 +41,8 @@ void WaveformReducer::add(std::span<const float> interleaved) {
                 touched_[static_cast<size_t>(c)] = true;
             }
         }
-        while (cursor_ < columns_ && lastFrame(cursor_) <= position_) ++cursor_;
+        while (cursor_ < columns_ && lastFrame(cursor_) <= position_)
+            ++cursor_;
     }
 }
 
@@ -50,7 +51,8 @@ Waveform WaveformReducer::result() const {
     waveform.channels = extent_;
     for (auto& lane : waveform.channels) {
         for (size_t c = 0; c < lane.size(); ++c) {
-            if (!touched_[c]) lane[c] = Column{};
+            if (!touched_[c])
+                lane[c] = Column{};
         }
     }
     waveform.peak = peak_;
@@ -60,18 +62,22 @@ Waveform WaveformReducer::result() const {
 }
 
 Waveform reduce(std::span<const float> interleaved, int channels, int columns) {
-    if (channels < 1) throw std::invalid_argument("reduce: needs at least one channel");
+    if (channels < 1)
+        throw std::invalid_argument("reduce: needs at least one channel");
     WaveformReducer reducer(channels, static_cast<int64_t>(interleaved.size()) / channels, columns);
     reducer.add(interleaved);
     return reducer.result();
 }
 
 std::string peakText(float peak) {
-    if (!(peak > 0.0f)) return "-inf dBFS";
-    if (std::isinf(peak)) return "+inf dBFS";
+    if (!(peak > 0.0f))
+        return "-inf dBFS";
+    if (std::isinf(peak))
+        return "+inf dBFS";
     // Rounded first so that a level just under full scale reads "0.0", not "-0.0".
     double tenths = std::round(20.0 * std::log10(static_cast<double>(peak)) * 10.0);
-    if (tenths == 0.0) tenths = 0.0;
+    if (tenths == 0.0)
+        tenths = 0.0;
     char text[32];
     std::snprintf(text, sizeof text, "%.1f dBFS", tenths / 10.0);
     return text;
@@ -81,10 +87,12 @@ std::string captionText(std::string_view title, double seconds, const Waveform& 
     char duration[32];
     std::snprintf(duration, sizeof duration, "%.2f s", seconds);
     std::string caption(title);
-    if (!caption.empty()) caption += " \u00b7 ";
+    if (!caption.empty())
+        caption += " \u00b7 ";
     caption += duration;
     caption += " \u00b7 peak " + peakText(waveform.peak);
-    if (waveform.hasNaN) caption += " \u00b7 NaN!";
+    if (waveform.hasNaN)
+        caption += " \u00b7 NaN!";
     return caption;
 }
 

@@ -45,7 +45,8 @@ Options parseOptions(int argc, char** argv) {
             options.help = true;
             return options;
         } else if (arg == "--title") {
-            if (i + 1 >= argc) throw UsageError{"--title needs a value"};
+            if (i + 1 >= argc)
+                throw UsageError{"--title needs a value"};
             options.request.title = argv[++i];
         } else if (arg.starts_with("--title=")) {
             options.request.title = std::string(arg.substr(8));
@@ -53,8 +54,10 @@ Options parseOptions(int argc, char** argv) {
             throw UsageError{"unknown option " + std::string(arg)};
         }
     }
-    if (positional.size() < 3) throw UsageError{"needs input.wav, spectrogram.png and output.png"};
-    if (positional.size() > 3) throw UsageError{"unexpected argument '" + std::string(positional[3]) + "'"};
+    if (positional.size() < 3)
+        throw UsageError{"needs input.wav, spectrogram.png and output.png"};
+    if (positional.size() > 3)
+        throw UsageError{"unexpected argument '" + std::string(positional[3]) + "'"};
     options.request.wav = positional[0];
     options.request.spectrogram = positional[1];
     options.request.output = positional[2];

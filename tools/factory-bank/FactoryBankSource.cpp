@@ -13,18 +13,18 @@ namespace vnx::factorybank {
 namespace {
 
 // In the order of the Category enumeration.
-constexpr std::array<const char*, 15> kCategoryNames = {
-    "bass", "lead", "pad", "pluck", "keys", "brass", "strings", "vocal", "fx", "percussion",
-    "organ", "bell", "arp", "drone", "texture"};
+constexpr std::array<const char*, 15> kCategoryNames = {"bass",  "lead",    "pad",   "pluck", "keys",
+                                                        "brass", "strings", "vocal", "fx",    "percussion",
+                                                        "organ", "bell",    "arp",   "drone", "texture"};
 static_assert(kCategoryNames.size() == static_cast<size_t>(Category::texture) + 1, "one word per category");
 
 constexpr int kShapeParameters[] = {param::oscillatorShape(0), param::oscillatorShape(1), param::oscillatorShape(2)};
 constexpr int kCoarseParameters[] = {param::oscillatorShape(0) + 1, param::oscillatorShape(1) + 1,
                                      param::oscillatorShape(2) + 1};
 constexpr int kNoEffectParameters[] = {25, 26, 27, 38, 48};  // the "not used" file keys
-constexpr int kShapeDecimals = 9;  // the bank file keeps shapes with nine decimals
-constexpr int kValueDecimals = 3;  // and every other value with three
-constexpr float kCoarseStep = 0.125f;  // 3 semitones
+constexpr int kShapeDecimals = 9;                            // the bank file keeps shapes with nine decimals
+constexpr int kValueDecimals = 3;                            // and every other value with three
+constexpr float kCoarseStep = 0.125f;                        // 3 semitones
 
 template <size_t N>
 bool contains(const int (&list)[N], int value) {
@@ -157,8 +157,8 @@ private:
             return fail("more than " + std::to_string(kNumPrograms) + " programs: the bank holds " +
                         std::to_string(kNumPrograms));
         }
-        bank_.programs.push_back({std::string(name), static_cast<Category>(found - kCategoryNames.begin()), base_,
-                                  line_});
+        bank_.programs.push_back(
+            {std::string(name), static_cast<Category>(found - kCategoryNames.begin()), base_, line_});
         block_ = Block::program;
     }
 

@@ -18,7 +18,21 @@ namespace vnx::factorybank {
 // The musical families a designed program belongs to; the test plays each with a phrase that
 // suits it. bell covers bells and mallets, arp sounds made for sequences and arpeggios.
 enum class Category {
-    bass, lead, pad, pluck, keys, brass, strings, vocal, fx, percussion, organ, bell, arp, drone, texture
+    bass,
+    lead,
+    pad,
+    pluck,
+    keys,
+    brass,
+    strings,
+    vocal,
+    fx,
+    percussion,
+    organ,
+    bell,
+    arp,
+    drone,
+    texture
 };
 
 // The category word used in the source and in the loudness list ("bass", "fx", ...).

@@ -55,8 +55,8 @@ std::vector<PanelSection> panelSections() {
                          {}};
         for (const ControlLayout& row : kControlLayout) {
             if (isParameterControl(row) && section.contains(panelControl(row.row).rect)) {
-                out.controls.push_back({row.tag, label(row, section),
-                                        {row.rect.left, row.rect.top, row.rect.right, row.rect.bottom}});
+                out.controls.push_back(
+                    {row.tag, label(row, section), {row.rect.left, row.rect.top, row.rect.right, row.rect.bottom}});
             }
         }
         sections.push_back(std::move(out));

@@ -87,7 +87,8 @@ void drawEditorMap(const fs::path& editorPicture, const fs::path& output) {
         cairo_close_path(cr.get());
         cairo_fill(cr.get());
         setColour(cr.get(), kBadgeText);
-        cairo_move_to(cr.get(), x - extents.x_bearing - extents.width / 2.0, y - extents.y_bearing - extents.height / 2.0);
+        cairo_move_to(cr.get(), x - extents.x_bearing - extents.width / 2.0,
+                      y - extents.y_bearing - extents.height / 2.0);
         cairo_show_text(cr.get(), number.c_str());
     }
     writePng(picture.get(), output);
@@ -186,7 +187,8 @@ std::vector<std::vector<double>> spectrogram(const std::vector<float>& audio) {
     for (int column = 0; column < kPlotWidth; ++column) {
         const auto start = static_cast<size_t>(column * hop);
         for (int i = 0; i < kFftSize; ++i) {
-            in[static_cast<size_t>(i)] = static_cast<float>(audio[start + static_cast<size_t>(i)] * window[static_cast<size_t>(i)]);
+            in[static_cast<size_t>(i)] =
+                static_cast<float>(audio[start + static_cast<size_t>(i)] * window[static_cast<size_t>(i)]);
         }
         fftwf_execute(plan);
         for (int row = 0; row < kPlotHeight; ++row) {

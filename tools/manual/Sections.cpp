@@ -100,9 +100,9 @@ std::string categoryHeading(const std::string& word) {
     static const struct {
         const char* word;
         const char* heading;
-    } kHeadings[] = {{"bass", "Basses"},   {"lead", "Leads"},     {"pad", "Pads"},         {"pluck", "Plucks"},
-                     {"keys", "Keys"},     {"brass", "Brass"},    {"strings", "Strings"},  {"vocal", "Voices"},
-                     {"fx", "Effects"},    {"percussion", "Percussion"}};
+    } kHeadings[] = {{"bass", "Basses"}, {"lead", "Leads"},           {"pad", "Pads"},        {"pluck", "Plucks"},
+                     {"keys", "Keys"},   {"brass", "Brass"},          {"strings", "Strings"}, {"vocal", "Voices"},
+                     {"fx", "Effects"},  {"percussion", "Percussion"}};
     for (const auto& h : kHeadings) {
         if (word == h.word) {
             return h.heading;

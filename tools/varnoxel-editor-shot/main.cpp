@@ -34,15 +34,19 @@ namespace {
 
 VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
     switch (opcode) {
-    case audioMasterVersion: return 2400;
-    case audioMasterGetSampleRate: return 44100;
-    default: return 0;
+        case audioMasterVersion:
+            return 2400;
+        case audioMasterGetSampleRate:
+            return 44100;
+        default:
+            return 0;
     }
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: varnoxel-editor-shot [--plugin PATH] [--program N] [--param INDEX=VALUE]... "
-                         "[--scale 1|1.5|2] [--drag X,Y,DY] OUTPUT.png\n");
+    std::fprintf(stderr,
+                 "usage: varnoxel-editor-shot [--plugin PATH] [--program N] [--param INDEX=VALUE]... "
+                 "[--scale 1|1.5|2] [--drag X,Y,DY] OUTPUT.png\n");
     return 2;
 }
 
@@ -51,7 +55,8 @@ int usage() {
 std::string settingsWithScale(const std::string& scale) {
     namespace fs = std::filesystem;
     char pattern[] = "/tmp/varnoxel-shot-XXXXXX";
-    if (!mkdtemp(pattern)) return {};
+    if (!mkdtemp(pattern))
+        return {};
     const fs::path home = pattern;
     fs::create_directories(home / "QRT");
     fs::path own;
@@ -61,7 +66,8 @@ std::string settingsWithScale(const std::string& scale) {
         own = fs::path(user) / ".config" / "QRT" / "Varnoxel.ini";
     }
     std::error_code ignored;
-    if (!own.empty() && fs::is_regular_file(own, ignored)) fs::copy_file(own, home / "QRT" / "Varnoxel.ini", ignored);
+    if (!own.empty() && fs::is_regular_file(own, ignored))
+        fs::copy_file(own, home / "QRT" / "Varnoxel.ini", ignored);
     std::ofstream(home / "QRT" / "Varnoxel.ini", std::ios::app) << "\nEditorScale=" << scale << "\n";
     setenv("XDG_CONFIG_HOME", pattern, 1);
     return pattern;
@@ -96,7 +102,8 @@ void sendButton(Display* display, Window target, int type, int x, int y, unsigne
 bool writePng(Display* display, Window window, int width, int height, const char* path) {
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
                               AllPlanes, ZPixmap);
-    if (!image) return false;
+    if (!image)
+        return false;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
@@ -134,13 +141,16 @@ int main(int argc, char** argv) {
         } else if (arg == "--param" && i + 1 < argc) {
             const std::string spec = argv[++i];
             const size_t eq = spec.find('=');
-            if (eq == std::string::npos) return usage();
+            if (eq == std::string::npos)
+                return usage();
             params.emplace_back(std::atoi(spec.substr(0, eq).c_str()), std::strtof(spec.c_str() + eq + 1, nullptr));
         } else if (arg == "--scale" && i + 1 < argc) {
             scale = argv[++i];
-            if (scale != "1" && scale != "1.5" && scale != "2") return usage();
+            if (scale != "1" && scale != "1.5" && scale != "2")
+                return usage();
         } else if (arg == "--drag" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%d,%d,%d", &dragX, &dragY, &dragDy) != 3) return usage();
+            if (std::sscanf(argv[++i], "%d,%d,%d", &dragX, &dragY, &dragDy) != 3)
+                return usage();
             drag = true;
         } else if (!arg.empty() && arg[0] != '-' && !output) {
             output = argv[i];
@@ -148,7 +158,8 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    if (!output) return usage();
+    if (!output)
+        return usage();
     std::string settings;
     if (!scale.empty()) {
         settings = settingsWithScale(scale);
@@ -175,8 +186,10 @@ int main(int argc, char** argv) {
         return effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f);
     };
     dispatch(effOpen);
-    if (program >= 0) dispatch(effSetProgram, program);
-    for (const auto& [index, value] : params) effect->setParameter(effect, index, value);
+    if (program >= 0)
+        dispatch(effSetProgram, program);
+    for (const auto& [index, value] : params)
+        effect->setParameter(effect, index, value);
 
     ERect* rect = nullptr;
     if (!dispatch(effEditGetRect, 0, &rect) || !rect) {
@@ -188,7 +201,8 @@ int main(int argc, char** argv) {
 
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
-        std::fprintf(stderr, "cannot open the X display (DISPLAY=%s)\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+        std::fprintf(stderr, "cannot open the X display (DISPLAY=%s)\n",
+                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         return 1;
     }
     const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
@@ -211,7 +225,8 @@ int main(int argc, char** argv) {
             unsigned int count = 0;
             XQueryTree(display, window, &root, &parent, &children, &count);
             const Window editorWindow = count > 0 ? children[0] : window;
-            if (children) XFree(children);
+            if (children)
+                XFree(children);
             const int x = static_cast<int>(dragX * factor), y = static_cast<int>(dragY * factor);
             sendButton(display, editorWindow, ButtonPress, x, y, 0);
             for (int step = 1; step <= 10; ++step) {

@@ -36,7 +36,8 @@ public:
     }
 
     uint8_t peek() const {
-        if (atEnd()) fail("truncated");
+        if (atEnd())
+            fail("truncated");
         return bytes_[pos_];
     }
     uint8_t u8() {
@@ -54,13 +55,15 @@ public:
         for (int i = 0; i < 4; ++i) {
             uint8_t byte = u8();
             value = (value << 7) | (byte & 0x7Fu);
-            if ((byte & 0x80u) == 0) return value;
+            if ((byte & 0x80u) == 0)
+                return value;
         }
         fail("variable-length number longer than 4 bytes");
     }
 
     std::span<const uint8_t> take(size_t count) {
-        if (count > remaining()) fail("truncated");
+        if (count > remaining())
+            fail("truncated");
         auto part = bytes_.subspan(pos_, count);
         pos_ += count;
         return part;
@@ -95,7 +98,8 @@ void parseTrack(Reader& in, uint16_t track, std::vector<MidiEvent>& events, std:
         if (status < 0x80) {
             // Running status. Meta and sysex events do not reset it here: files written
             // that way are common and the meaning is unambiguous.
-            if (running == 0) in.fail("data byte without a status byte");
+            if (running == 0)
+                in.fail("data byte without a status byte");
             status = running;
         } else {
             in.u8();
@@ -105,11 +109,14 @@ void parseTrack(Reader& in, uint16_t track, std::vector<MidiEvent>& events, std:
             uint8_t type = in.u8();
             uint32_t length = in.vlq();
             auto payload = in.take(length);
-            if (type == 0x2F) return;  // end of track; anything after it in the chunk is ignored
+            if (type == 0x2F)
+                return;  // end of track; anything after it in the chunk is ignored
             if (type == 0x51) {
-                if (length != 3) in.fail("tempo event with length " + std::to_string(length));
+                if (length != 3)
+                    in.fail("tempo event with length " + std::to_string(length));
                 uint32_t micros = (uint32_t{payload[0]} << 16) | (uint32_t{payload[1]} << 8) | payload[2];
-                if (micros == 0) in.fail("tempo of zero microseconds per quarter note");
+                if (micros == 0)
+                    in.fail("tempo of zero microseconds per quarter note");
                 tempos.push_back({tick, micros});
             }
         } else if (status == 0xF0 || status == 0xF7) {
@@ -125,7 +132,8 @@ void parseTrack(Reader& in, uint16_t track, std::vector<MidiEvent>& events, std:
             int count = dataBytesFor(status);
             for (int i = 1; i <= count; ++i) {
                 uint8_t byte = in.u8();
-                if (byte >= 0x80) in.fail("status byte " + hex(byte) + " where a data byte belongs");
+                if (byte >= 0x80)
+                    in.fail("status byte " + hex(byte) + " where a data byte belongs");
                 event.data[static_cast<size_t>(i)] = byte;
             }
             event.size = static_cast<uint8_t>(count + 1);
@@ -154,7 +162,8 @@ void TempoMap::addChange(uint64_t tick, uint32_t microsPerQuarter) {
 }
 
 double TempoMap::secondsAtTick(uint64_t tick) const {
-    if (ticksPerSecond_ > 0.0) return static_cast<double>(tick) / ticksPerSecond_;
+    if (ticksPerSecond_ > 0.0)
+        return static_cast<double>(tick) / ticksPerSecond_;
     auto next = std::upper_bound(segments_.begin(), segments_.end(), tick,
                                  [](uint64_t t, const Segment& s) { return t < s.tick; });
     const Segment& segment = *std::prev(next);
@@ -168,7 +177,9 @@ const TempoMap::Segment& TempoMap::segmentAtSeconds(double seconds) const {
     return next == segments_.begin() ? segments_.front() : *std::prev(next);
 }
 
-double TempoMap::bpmAt(double seconds) const { return segmentAtSeconds(seconds).bpm(); }
+double TempoMap::bpmAt(double seconds) const {
+    return segmentAtSeconds(seconds).bpm();
+}
 
 double TempoMap::quartersAt(double seconds) const {
     const Segment& segment = segmentAtSeconds(seconds);
@@ -185,16 +196,17 @@ MidiFile parseMidiFile(std::span<const uint8_t> bytes) {
     Reader file(bytes, 0, "header");
     file.take(4);
     uint32_t headerLength = file.u32();
-    if (headerLength < 6) file.fail("header chunk shorter than 6 bytes");
+    if (headerLength < 6)
+        file.fail("header chunk shorter than 6 bytes");
     Reader header(file.take(headerLength), 8, "header");
     uint32_t format = header.u16();
     uint32_t trackCount = header.u16();
     uint32_t division = header.u16();
 
     if (format > 1)
-        throw MidiFileError("MIDI file format " + std::to_string(format) +
-                            " is not supported (only 0 and 1)");
-    if (trackCount == 0) throw MidiFileError("MIDI file has no tracks");
+        throw MidiFileError("MIDI file format " + std::to_string(format) + " is not supported (only 0 and 1)");
+    if (trackCount == 0)
+        throw MidiFileError("MIDI file has no tracks");
     if (format == 0 && trackCount != 1)
         throw MidiFileError("format 0 MIDI file with " + std::to_string(trackCount) + " tracks");
 
@@ -210,7 +222,8 @@ MidiFile parseMidiFile(std::span<const uint8_t> bytes) {
         ticksPerSecond = frameRate * ticksPerFrame;
     } else {
         ticksPerQuarter = division;
-        if (ticksPerQuarter == 0) throw MidiFileError("time division of zero ticks per quarter note");
+        if (ticksPerQuarter == 0)
+            throw MidiFileError("time division of zero ticks per quarter note");
     }
 
     MidiFile result;
@@ -228,10 +241,10 @@ MidiFile parseMidiFile(std::span<const uint8_t> bytes) {
         uint32_t length = file.u32();
         if (length > file.remaining())
             throw MidiFileError("truncated: chunk at byte " + std::to_string(chunkStart) + " claims " +
-                                std::to_string(length) + " bytes, " + std::to_string(file.remaining()) +
-                                " remain");
+                                std::to_string(length) + " bytes, " + std::to_string(file.remaining()) + " remain");
         auto body = file.take(length);
-        if (!std::equal(kTrackId.begin(), kTrackId.end(), id.begin())) continue;  // unknown chunk: skipped
+        if (!std::equal(kTrackId.begin(), kTrackId.end(), id.begin()))
+            continue;  // unknown chunk: skipped
         Reader track(body, chunkStart + 8, "track " + std::to_string(tracksRead));
         parseTrack(track, static_cast<uint16_t>(tracksRead), result.events, tempos);
         ++tracksRead;
@@ -240,23 +253,28 @@ MidiFile parseMidiFile(std::span<const uint8_t> bytes) {
     std::stable_sort(tempos.begin(), tempos.end(),
                      [](const TempoEvent& a, const TempoEvent& b) { return a.tick < b.tick; });
     result.tempoMap = TempoMap(ticksPerQuarter, ticksPerSecond);
-    for (const TempoEvent& tempo : tempos) result.tempoMap.addChange(tempo.tick, tempo.microsPerQuarter);
+    for (const TempoEvent& tempo : tempos)
+        result.tempoMap.addChange(tempo.tick, tempo.microsPerQuarter);
 
     // Events were appended track by track, so a stable sort on ticks keeps track order and
     // file order for simultaneous events.
     std::stable_sort(result.events.begin(), result.events.end(),
                      [](const MidiEvent& a, const MidiEvent& b) { return a.tick < b.tick; });
-    for (MidiEvent& event : result.events) event.seconds = result.tempoMap.secondsAtTick(event.tick);
+    for (MidiEvent& event : result.events)
+        event.seconds = result.tempoMap.secondsAtTick(event.tick);
     return result;
 }
 
 MidiFile readMidiFile(const std::filesystem::path& path) {
     std::error_code error;
     auto size = std::filesystem::file_size(path, error);
-    if (error) throw MidiFileError("cannot read " + path.string() + ": " + error.message());
-    if (size > kMaxFileBytes) throw MidiFileError(path.string() + ": too large for a MIDI file");
+    if (error)
+        throw MidiFileError("cannot read " + path.string() + ": " + error.message());
+    if (size > kMaxFileBytes)
+        throw MidiFileError(path.string() + ": too large for a MIDI file");
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw MidiFileError("cannot open " + path.string());
+    if (!in)
+        throw MidiFileError("cannot open " + path.string());
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (in.gcount() != static_cast<std::streamsize>(bytes.size()))

@@ -7,7 +7,9 @@
 namespace vnx::render {
 
 namespace {
-SNDFILE* handle(void* file) { return static_cast<SNDFILE*>(file); }
+SNDFILE* handle(void* file) {
+    return static_cast<SNDFILE*>(file);
+}
 
 constexpr int kChannels = 2;
 constexpr int64_t kBytesPerFrame = kChannels * sizeof(float);
@@ -21,11 +23,13 @@ WavWriter::WavWriter(const std::filesystem::path& path, int sampleRate) : path_(
     info.channels = kChannels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     file_ = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file_ == nullptr) throw WavError("cannot write " + path.string() + ": " + sf_strerror(nullptr));
+    if (file_ == nullptr)
+        throw WavError("cannot write " + path.string() + ": " + sf_strerror(nullptr));
 }
 
 WavWriter::~WavWriter() {
-    if (file_ != nullptr) sf_close(handle(file_));
+    if (file_ != nullptr)
+        sf_close(handle(file_));
 }
 
 void WavWriter::write(const float* interleaved, int64_t frames) {
@@ -37,9 +41,12 @@ void WavWriter::close() {
     sf_write_sync(handle(file_));
     int result = sf_close(handle(file_));
     file_ = nullptr;
-    if (result != 0) throw WavError("cannot finish " + path_.string() + ": " + sf_error_number(result));
+    if (result != 0)
+        throw WavError("cannot finish " + path_.string() + ": " + sf_error_number(result));
 }
 
-int64_t WavWriter::maxFrames() { return kMaxDataBytes / kBytesPerFrame; }
+int64_t WavWriter::maxFrames() {
+    return kMaxDataBytes / kBytesPerFrame;
+}
 
 }  // namespace vnx::render

@@ -75,10 +75,11 @@ T parseNumber(std::string_view option, std::string_view text, T low, T high) {
     T value{};
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     bool ok = error == std::errc{} && end == text.data() + text.size() && !text.empty();
-    if constexpr (std::is_floating_point_v<T>) ok = ok && std::isfinite(value);
+    if constexpr (std::is_floating_point_v<T>)
+        ok = ok && std::isfinite(value);
     if (!ok || value < low || value > high) {
-        throw UsageError{std::string(option) + ": '" + std::string(text) + "' is not a number from " +
-                         numberText(low) + " to " + numberText(high)};
+        throw UsageError{std::string(option) + ": '" + std::string(text) + "' is not a number from " + numberText(low) +
+                         " to " + numberText(high)};
     }
     return value;
 }
@@ -107,14 +108,16 @@ Options parseOptions(int argc, char** argv) {
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
         } else {
-            if (i + 1 >= argc) throw UsageError{std::string(arg) + " needs a value"};
+            if (i + 1 >= argc)
+                throw UsageError{std::string(arg) + " needs a value"};
             value = argv[++i];
         }
 
         if (name.substr(0, 2) != "--") {
             throw UsageError{"unknown option " + std::string(arg)};
         } else if (name == "--plugin") {
-            if (value.empty()) throw UsageError{"--plugin needs a path"};
+            if (value.empty())
+                throw UsageError{"--plugin needs a path"};
             options.plugin = fs::path(value);
         } else if (name == "--rate") {
             options.rate = parseNumber<int>(name, value, 1000, 768000);
@@ -128,8 +131,7 @@ Options parseOptions(int argc, char** argv) {
                 throw UsageError{"--set expects INDEX=VALUE, got '" + std::string(value) + "'"};
             ParameterSetting setting;
             setting.index = parseNumber<int32_t>("--set index", value.substr(0, equals), 0, 1 << 30);
-            setting.value =
-                static_cast<float>(parseNumber<double>("--set value", value.substr(equals + 1), 0.0, 1.0));
+            setting.value = static_cast<float>(parseNumber<double>("--set value", value.substr(equals + 1), 0.0, 1.0));
             options.settings.push_back(setting);
         } else if (name == "--tempo") {
             options.tempo = parseNumber<double>(name, value, 1.0, 1000.0);
@@ -143,7 +145,8 @@ Options parseOptions(int argc, char** argv) {
     }
     if (positional.size() < 2)
         throw UsageError{positional.empty() ? "missing input and output files" : "missing output file"};
-    if (positional.size() > 2) throw UsageError{"unexpected argument '" + std::string(positional[2]) + "'"};
+    if (positional.size() > 2)
+        throw UsageError{"unexpected argument '" + std::string(positional[2]) + "'"};
     options.input = fs::path(positional[0]);
     options.output = fs::path(positional[1]);
     return options;
@@ -155,9 +158,11 @@ public:
     ProgressBar() : enabled_(stderrIsTerminal()) {}
 
     void update(int64_t done, int64_t total) {
-        if (!enabled_ || total <= 0) return;
+        if (!enabled_ || total <= 0)
+            return;
         int percent = static_cast<int>(done * 100 / total);
-        if (percent == shown_) return;
+        if (percent == shown_)
+            return;
         shown_ = percent;
         constexpr int kWidth = 40;
         std::string bar(static_cast<size_t>(percent * kWidth / 100), '#');
@@ -168,7 +173,8 @@ public:
 
     // Erases the bar; also run on the way out of an error, before its message is printed.
     void finish() {
-        if (enabled_ && shown_ >= 0) std::fputs("\r\033[K", stderr);
+        if (enabled_ && shown_ >= 0)
+            std::fputs("\r\033[K", stderr);
         shown_ = -1;
     }
     ~ProgressBar() { finish(); }
@@ -185,7 +191,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void fail(const std::string& message) { throw RenderError(message); }
+[[noreturn]] void fail(const std::string& message) {
+    throw RenderError(message);
+}
 
 int render(const Options& options) {
     MidiFile midi = readMidiFile(options.input);
@@ -205,14 +213,16 @@ int render(const Options& options) {
     const double rate = options.rate;
     std::vector<int64_t> eventFrames;
     eventFrames.reserve(events.size());
-    for (const MidiEvent& event : events) eventFrames.push_back(std::llround(event.seconds * rate));
+    for (const MidiEvent& event : events)
+        eventFrames.push_back(std::llround(event.seconds * rate));
     const double lastSeconds = events.empty() ? 0.0 : events.back().seconds;
     const double endSeconds = lastSeconds + options.tail;
     if (endSeconds * rate >= static_cast<double>(WavWriter::maxFrames()))
         fail(options.input.string() + " lasts " + numberText(std::round(endSeconds)) +
              " s with the tail, more than a WAV file can hold at this rate");
     int64_t totalFrames = static_cast<int64_t>(std::ceil(endSeconds * rate));
-    if (!eventFrames.empty()) totalFrames = std::max(totalFrames, eventFrames.back() + 1);
+    if (!eventFrames.empty())
+        totalFrames = std::max(totalFrames, eventFrames.back() + 1);
 
     fs::path pluginPath = options.plugin ? *options.plugin : defaultPluginPath();
     std::optional<PluginHost> host(std::in_place, pluginPath, rate, options.block);
@@ -224,8 +234,8 @@ int render(const Options& options) {
     }
     for (const ParameterSetting& setting : options.settings) {
         if (setting.index >= host->numParams())
-            fail("--set " + std::to_string(setting.index) + ": the plug-in has " +
-                 std::to_string(host->numParams()) + " parameter(s), numbered from 0");
+            fail("--set " + std::to_string(setting.index) + ": the plug-in has " + std::to_string(host->numParams()) +
+                 " parameter(s), numbered from 0");
         host->setParameter(setting.index, setting.value);
     }
 

@@ -15,7 +15,7 @@ constexpr double kPi = std::numbers::pi;
 // Fraction of the cycle a 25 % pulse is high.
 constexpr double kPulseDuty = 0.25;
 
-} // namespace
+}  // namespace
 
 const std::array<BlockSpec, kBlockCount>& blockSpecs() {
     static const std::array<BlockSpec, kBlockCount> specs = {{
@@ -79,26 +79,26 @@ std::vector<Partial> partials(Shape shape, int maxHarmonic) {
         double cosAmp = 0.0;
         double sinAmp = 0.0;
         switch (shape) {
-        case Shape::Pulse25: {
-            // Fourier coefficients of 1 on [0, 2*pi*d), 0 elsewhere.
-            const double angle = 2.0 * kPi * h * kPulseDuty;
-            if (h % 4 == 0) {
-                break; // sin(angle) and 1 - cos(angle) are both zero; skip rounding dust
+            case Shape::Pulse25: {
+                // Fourier coefficients of 1 on [0, 2*pi*d), 0 elsewhere.
+                const double angle = 2.0 * kPi * h * kPulseDuty;
+                if (h % 4 == 0) {
+                    break;  // sin(angle) and 1 - cos(angle) are both zero; skip rounding dust
+                }
+                cosAmp = std::sin(angle) / (kPi * h);
+                sinAmp = (1.0 - std::cos(angle)) / (kPi * h);
+                break;
             }
-            cosAmp = std::sin(angle) / (kPi * h);
-            sinAmp = (1.0 - std::cos(angle)) / (kPi * h);
-            break;
-        }
-        case Shape::Saw:
-            // sum sin(h*theta)/h = (pi - theta)/2 on (0, 2*pi): a falling ramp.
-            sinAmp = 1.0 / h;
-            break;
-        case Shape::Square:
-            // sum over odd h of sin(h*theta)/h = pi/4 on (0, pi), -pi/4 on (pi, 2*pi).
-            if (h % 2 == 1) {
+            case Shape::Saw:
+                // sum sin(h*theta)/h = (pi - theta)/2 on (0, 2*pi): a falling ramp.
                 sinAmp = 1.0 / h;
-            }
-            break;
+                break;
+            case Shape::Square:
+                // sum over odd h of sin(h*theta)/h = pi/4 on (0, pi), -pi/4 on (pi, 2*pi).
+                if (h % 2 == 1) {
+                    sinAmp = 1.0 / h;
+                }
+                break;
         }
         if (cosAmp == 0.0 && sinAmp == 0.0) {
             continue;
@@ -142,8 +142,8 @@ std::vector<double> synthesizeBlock(const BlockSpec& spec) {
         const long step = (static_cast<long>(p.harmonic) * cycles) % loop;
         long index = 0;
         for (long j = 0; j < loopFrames; ++j) {
-            out[static_cast<size_t>(j)] += c * cosTable[static_cast<size_t>(index)] +
-                                           s * sinTable[static_cast<size_t>(index)];
+            out[static_cast<size_t>(j)] +=
+                c * cosTable[static_cast<size_t>(index)] + s * sinTable[static_cast<size_t>(index)];
             index += step;
             if (index >= loop) {
                 index -= loop;
@@ -165,8 +165,7 @@ std::vector<int16_t> quantize(const std::vector<double>& samples) {
         const double x = samples[i];
         // lround sends halves away from zero, so -32768.5 would become -32769.
         if (!(x > -32768.5 && x < 32767.5)) {
-            throw std::range_error("sample " + std::to_string(i) + " (" + std::to_string(x) +
-                                   ") does not fit 16 bits");
+            throw std::range_error("sample " + std::to_string(i) + " (" + std::to_string(x) + ") does not fit 16 bits");
         }
         out.push_back(static_cast<int16_t>(std::lround(x)));
     }
@@ -186,4 +185,4 @@ std::vector<uint8_t> renderFile() {
     return bytes;
 }
 
-} // namespace varnoxel::wavedata
+}  // namespace varnoxel::wavedata

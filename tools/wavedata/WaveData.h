@@ -12,10 +12,10 @@
 
 namespace varnoxel::wavedata {
 
-constexpr int kSampleRate = 44100;            // Hz, the rate every recording is played at
-constexpr int kBlockFrames = 99225;           // frames per recording in the data file
-constexpr int kBlockCount = 15;               // recordings in the file (wave samples 1..15)
-constexpr int kBlockBytes = kBlockFrames * 2; // 16-bit little-endian mono
+constexpr int kSampleRate = 44100;             // Hz, the rate every recording is played at
+constexpr int kBlockFrames = 99225;            // frames per recording in the data file
+constexpr int kBlockCount = 15;                // recordings in the file (wave samples 1..15)
+constexpr int kBlockBytes = kBlockFrames * 2;  // 16-bit little-endian mono
 constexpr int kFileBytes = kBlockBytes * kBlockCount;
 
 // The synth's own sine (wave sample 0) has peak 5300, so RMS 5300/sqrt(2).
@@ -28,15 +28,15 @@ constexpr double kTargetRms = kSinePeak / 1.4142135623730950488;
 constexpr int kMaxTransposeSemitones = 7;
 
 enum class Shape {
-    Pulse25, // pulse, high for the first quarter of the cycle
-    Saw,     // falling saw: jumps up at the cycle start, then ramps down
-    Square,  // 50 % duty, high for the first half
+    Pulse25,  // pulse, high for the first quarter of the cycle
+    Saw,      // falling saw: jumps up at the cycle start, then ramps down
+    Square,   // 50 % duty, high for the first half
 };
 
 struct BlockSpec {
     Shape shape;
-    int rootKey;    // MIDI key the recording sounds at when played unshifted
-    int loopLength; // frames; playback wraps here
+    int rootKey;     // MIDI key the recording sounds at when played unshifted
+    int loopLength;  // frames; playback wraps here
 };
 
 // The 15 recordings in file order (block k is wave sample k + 1).
@@ -88,4 +88,4 @@ std::vector<int16_t> quantize(const std::vector<double>& samples);
 // The whole data file: every block quantised and stored as little-endian int16.
 std::vector<uint8_t> renderFile();
 
-} // namespace varnoxel::wavedata
+}  // namespace varnoxel::wavedata

@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
         const std::vector<uint8_t> bytes = varnoxel::wavedata::renderFile();
         {
             std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-            file.write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
+            file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
             file.close();
             if (!file) {
                 throw std::runtime_error("cannot write " + partial.string());
