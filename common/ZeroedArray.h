@@ -5,13 +5,12 @@
 // the audio thread only reads and writes the elements.
 #pragma once
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <new>
 #include <type_traits>
+
+#include "common/ZeroedPages.h"
 
 namespace vnx {
 
@@ -34,7 +33,7 @@ public:
         }
         return *this;
     }
-    ~ZeroedArray() { munmap(data_, bytes(size_)); }
+    ~ZeroedArray() { unmapZeroedPages(data_, bytes(size_)); }
 
     size_t size() const { return size_; }
     T* data() { return data_; }
@@ -50,13 +49,7 @@ public:
 
 private:
     static size_t bytes(size_t size) { return std::max<size_t>(size * sizeof(T), 1); }
-    static T* map(size_t size) {
-        void* memory = mmap(nullptr, bytes(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED) {
-            throw std::bad_alloc();
-        }
-        return static_cast<T*>(memory);
-    }
+    static T* map(size_t size) { return static_cast<T*>(mapZeroedPages(bytes(size))); }
 
     size_t size_;
     T* data_;

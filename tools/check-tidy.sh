@@ -8,6 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 files=$(git ls-files 'common/*.cpp' 'engine/*.cpp' 'params/*.cpp' 'vst/*.cpp' 'platform/*.cpp' 'files/*.cpp' \
   'plugin/*.cpp' 'plugin/effects/*.cpp' 'gui/*.cpp' 'editor/*.cpp' 'module/*.cpp' 'tools/*/*.cpp')
+# Only the sources this build compiles: the Windows and ARM files belong to other builds.
+files=$(for f in $files; do grep -q "\"file\": \"$root/$f\"" "$build/compile_commands.json" && echo "$f"; done)
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 # Findings go to stdout; clang-tidy's counts of suppressed warnings in system headers to stderr.
