@@ -1,5 +1,5 @@
-// The control values of one voice for one control period, and its clocks after the period
-// (the frames themselves are rendered by VoiceGroup). Audio thread.
+// SynthEngine, its per-voice periods: the control values of one voice for one control period,
+// and its clocks after the period (the frames themselves are rendered by VoiceGroup). Audio thread.
 #include <algorithm>
 #include <cmath>
 
