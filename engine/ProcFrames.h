@@ -4,6 +4,7 @@
 // Audio thread only.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -157,6 +158,71 @@ T flanging(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, T mix, T d) {
     st.flangerFeedback = p.flangeFeedback * s + d;
     s *= 10.0f;
     return crossfadeIn(st.procCounter, 4096, s, dry);
+}
+
+// Flanging for a run of frames of voices in lanes, the same steps as flanging() frame by frame.
+// The taps lie at least 20 slots (10 frames) back, so the taps of up to kTapRun frames all come
+// before the run's writes: they are read first, the run is computed side by side, and its
+// entries are then written voice by voice into consecutive slots.
+template <FloatLanes T>
+void flangingFrames(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, const ProcFrameOf<T>* frames, int count, T* out) {
+    constexpr int kLanes = lanesOf<T>;
+    constexpr int kTapRun = 8;
+    constexpr int64_t kMask = ProcStateOf<T>::kLineLength - 1;
+    float previousValues[kLanes];
+    for (int l = 0; l < kLanes; ++l) {
+        previousValues[l] = lineOf(st, l)[(laneGet(st.procCounter, l) - 1) & kMask];
+    }
+    T previous = fromValues<T>(previousValues);
+    for (int first = 0; first < count; first += kTapRun) {
+        const int n = std::min(kTapRun, count - first);
+        const ProcFrameOf<T>* f = frames + first;
+        int32_t delays[kTapRun][kLanes];
+        for (int j = 0; j < n; ++j) {
+            st.procSmooth = f[j].d + 0.5f * st.procSmooth + 0.5f * p.m;
+            const T depth = clampTo((st.procSmooth + 1.0f) / 2.0f, 0.0f, 1.0f);
+            const T t = clampTo(depth * p.z, 0.05f, 0.95f);
+            const IntOf<T> delay = truncToInt(t * 306.0f);
+            for (int l = 0; l < kLanes; ++l) {
+                delays[j][l] = laneGet(delay, l);
+            }
+        }
+        float taps[kTapRun][kLanes];
+        for (int l = 0; l < kLanes; ++l) {
+            const float* line = lineOf(st, l);
+            const int64_t c = laneGet(st.procCounter, l);
+            for (int j = 0; j < n; ++j) {
+                taps[j][l] = line[(c + 2 * j - 310 + delays[j][l]) & kMask];
+            }
+        }
+        T inputs[kTapRun];
+        T midpoints[kTapRun];
+        const bool allWet = allCountersFrom<T>(st.procCounter, 2 * 4096 - 2);
+        CounterOf<T> counter = st.procCounter;
+        for (int j = 0; j < n; ++j) {
+            const T d = f[j].d;
+            const T dry = (f[j].o1 + f[j].o2) / 8.0f;
+            T s = dry * 0.1f;
+            const T in = d + s + st.flangerFeedback;
+            midpoints[j] = (in + previous) / 2.0f;
+            inputs[j] = in;
+            previous = in;
+            s += fromValues<T>(taps[j]);
+            st.flangerFeedback = p.flangeFeedback * s + d;
+            s *= 10.0f;
+            addToCounter<T>(counter, 2);
+            out[first + j] = (allWet ? s : crossfadeIn(counter, 4096, s, dry)) + f[j].o3 / 8.0f;
+        }
+        for (int l = 0; l < kLanes; ++l) {
+            float* line = lineOf(st, l);
+            const int64_t c = laneGet(st.procCounter, l);
+            for (int j = 0; j < n; ++j) {
+                line[(c + 2 * j) & kMask] = midpoints[j][l];
+                line[(c + 2 * j + 1) & kMask] = inputs[j][l];
+            }
+        }
+        st.procCounter = counter;
+    }
 }
 
 template <class T>
@@ -375,8 +441,12 @@ template <class T>
 void applyFrames(ProcStateOf<T>& state, const ProcPeriodOf<T>& p, const ProcFrameOf<T>* frames, int count, T* out,
                  NoiseOf<T>& noise) {
     withFunction(p.function, [&](auto fn) {
-        for (int i = 0; i < count; ++i) {
-            out[i] = procStep<fn.value>(state, p, frames[i], noise);
+        if constexpr (fn.value == kFlanging && FloatLanes<T>) {
+            flangingFrames(state, p, frames, count, out);
+        } else {
+            for (int i = 0; i < count; ++i) {
+                out[i] = procStep<fn.value>(state, p, frames[i], noise);
+            }
         }
     });
 }

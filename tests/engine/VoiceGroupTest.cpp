@@ -42,7 +42,8 @@ float referenceFrame(Voice& voice, VoiceRun& run) {
 
 // Voices that differ in everything a lane carries: pitch, volumes, modulation, zone, filter
 // envelope, amplitude, noise position and the sign of the denormal offset. In each, one oscillator
-// starts just before its loop end; one oscillator of voice 2 is silent.
+// starts just before its loop end; one oscillator of voice 2 is silent; their function counters
+// differ, so a group holds voices before, inside and after a fade-in.
 struct Voices {
     std::vector<Voice> voices;
     std::vector<VoiceRun> runs;
@@ -52,6 +53,7 @@ struct Voices {
         for (int v = 0; v < count; ++v) {
             Voice& voice = voices[v];
             voice.start(40 + (7 * v) % 60, 1 + (40 + 11 * v) % 127, 0, 0.0f);
+            voice.proc.procCounter = 1500 * v % 9000;  // voices in one group at different counts
             for (int k = 0; k < 3; ++k) {
                 const float volume = (v == 2 && k == 1) ? 0.0f : 0.4f + 0.2f * static_cast<float>(k);
                 Oscillator& osc = voice.oscillators[k];
@@ -65,7 +67,10 @@ struct Voices {
 
             NoiseRandom setupNoise;
             const float f = static_cast<float>(v % 16) / 16.0f;
-            const ProcInputs inputs{0.9f - 0.6f * f, 0.3f + 0.7f * f, 0.0f, selector, 0.6f, 1.0f - f, 44100.0f};
+            ProcInputs inputs{0.9f - 0.6f * f, 0.3f + 0.7f * f, 0.0f, selector, 0.6f, 1.0f - f, 44100.0f};
+            if (v % 5 == 4) {
+                inputs.envelope = inputs.amount = inputs.zone = 1.0f;  // full modulation: the shortest flanging tap
+            }
             VoiceRun& run = runs[v];
             run.voice = &voice;
             run.start = 0;
