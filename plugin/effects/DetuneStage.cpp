@@ -15,6 +15,7 @@ void DetuneStage::tick(float oscillatorCount, float detune) {
     if (!active_) {
         return;
     }
+    linesUsed_ = std::max(linesUsed_, copies_);
     // Each successive line's offset and gain are the previous one's divided by 1.25 (in float),
     // so the copies spread ever closer to the original pitch and grow quieter.
     const int half = copies_ / 2;
@@ -37,8 +38,8 @@ void DetuneStage::tick(float oscillatorCount, float detune) {
 }
 
 bool DetuneStage::isFinite() const {
-    for (const ModDelayLine& line : lines_) {
-        if (!line.isFinite()) {
+    for (int k = 0; k < linesUsed_; ++k) {
+        if (!lines_[k].isFinite()) {
             return false;
         }
     }
@@ -46,9 +47,10 @@ bool DetuneStage::isFinite() const {
 }
 
 void DetuneStage::clearMemory() {
-    for (ModDelayLine& line : lines_) {
-        line.clearRing();
+    for (int k = 0; k < linesUsed_; ++k) {
+        lines_[k].clearRing();
     }
+    linesUsed_ = 0;
 }
 
 }  // namespace vnx

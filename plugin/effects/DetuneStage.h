@@ -50,7 +50,8 @@ public:
         }
     }
 
-    // Whether every line holds finite samples (a scan of all of them), and silencing them all.
+    // Whether every line holds finite samples, and silencing them all. Lines that have not run
+    // since the last clear still hold zeros: neither scans them, so their pages are never touched.
     bool isFinite() const;
     void clearMemory();
 
@@ -65,6 +66,7 @@ private:
     std::array<float, kLines> rates_{};
     std::array<float, kLines> gains_{};
     int copies_ = 0;
+    int linesUsed_ = 0;  // lines that ran since the last clear: 0..kMaxCopies
     bool active_ = false;
 };
 

@@ -45,15 +45,16 @@ public:
         const int32_t last = std::clamp(activeLength, 0, delayCapacity) - 1;
         const float mixed = mu * buffer_[read_] + (1.0f - mu) * x;
         buffer_[write_] = d + x + mixed * phi * 0.75f;
+        written_ = std::max(written_, write_ + 1);
         write_ = write_ >= last ? 0 : write_ + 1;
         read_ = read_ >= last ? 0 : read_ + 1;
         return mixed;
     }
 
-    // Audio thread: whether the buffer holds only finite samples (a scan of all of it), and
-    // silencing it.
-    bool isFinite() const { return allFinite(buffer_); }
-    void clearBuffer() { buffer_.fill(0.0f); }
+    // Audio thread: whether the buffer holds only finite samples, and silencing it. Both look only
+    // at the part written since the last clear (the rest still holds zeros, its pages untouched).
+    bool isFinite() const;
+    void clearBuffer();
 
     int32_t writePosition() const { return write_; }
     int32_t readPosition() const { return read_; }
@@ -67,6 +68,7 @@ private:
     // Half a buffer apart at start: a full-length echo is heard 24000 samples later.
     int32_t write_ = delayCapacity / 2;
     int32_t read_ = 0;
+    int32_t written_ = 0;  // samples 0..written_ − 1 may hold something other than zero
     std::atomic<int32_t> clearRequest_{0};  // samples to clear at the next tick
 };
 

@@ -161,5 +161,29 @@ TEST(DetuneStage, LinesOutOfUseKeepTheirState) {
     }
 }
 
+// A fault in any line that ran since the last clear is found and silenced, also after the copy
+// count came down; a fresh stage, whose lines have not run, is finite.
+TEST(DetuneStage, EveryLineThatRanIsCheckedAndCleared) {
+    auto stage = std::make_unique<DetuneStage>();
+    EXPECT_TRUE(stage->isFinite());
+    stage->tick(copiesInput(1.0f), kFullDetune);
+    float left = kNaN;
+    float right = 0.0f;
+    stage->process(left, right, 1e-20f);
+    stage->tick(copiesInput(0.2f), kFullDetune);  // two copies now; the NaN sits in all ten lines
+    ASSERT_EQ(stage->copies(), 2);
+    EXPECT_FALSE(stage->isFinite());
+    stage->clearMemory();
+    EXPECT_TRUE(stage->isFinite());
+    stage->tick(copiesInput(1.0f), kFullDetune);
+    for (int i = 0; i < 8192; ++i) {
+        left = 0.0f;
+        right = 0.0f;
+        stage->process(left, right, 0.0f);
+        ASSERT_EQ(left, 0.0f) << i;
+        ASSERT_EQ(right, 0.0f) << i;
+    }
+}
+
 }  // namespace
 }  // namespace vnx::test
