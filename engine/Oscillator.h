@@ -28,9 +28,18 @@ void wrapWithin(float& position, int64_t& stepCount, float& wrapOffset, float lo
 // What an oscillator needs frame by frame. T is float (one voice) or lanes (voices side by side).
 template <class T>
 struct OscillatorPlayback {
+    static constexpr bool kOneVoice = std::is_same_v<T, float>;
+
     // The position is stepCount · ratio, relative to wrapOffset.
     T position{};
     StepOf<T> stepCount{};  // wide: a very slow oscillator must not overflow it in a long note
+    // Lanes count in 32-bit integers while every count stays below kNarrowLimit, which takes
+    // hours of one recording without a wrap: the conversion to float rounds the same integer
+    // either way, and integers step and convert more cheaply than doubles. Then stepCount is
+    // stale until storeSteps.
+    static constexpr int64_t kNarrowLimit = int64_t{1} << 30;
+    IntOf<T> narrowCount{};
+    bool narrow = false;
     T wrapOffset{};
     T ratio{};
     // Set once per control period.
@@ -63,10 +72,32 @@ struct OscillatorPlayback {
     void advance(T ampSmooth) {
         const MaskOf<T> moving = volume * ampSmooth > 0.0f;
         if (anyLane(moving)) {
+            if constexpr (!kOneVoice) {
+                if (narrow) {
+                    narrowCount -= moving;  // a set mask is −1
+                    position = select(moving, toFloat(narrowCount) * ratio, position);
+                    return;
+                }
+            }
             stepWhere(stepCount, moving);
             position = select(moving, toFloat(stepCount) * ratio, position);
         }
     }
+
+    // Lanes: after every lane's stepCount was set, counts in narrowCount where all are small
+    // enough for a control period; storeSteps brings them back.
+    void narrowSteps() {
+        narrow = true;
+        for (int l = 0; l < lanesOf<T>; ++l) {
+            narrow = narrow && stepGet(stepCount, l) < kNarrowLimit;
+        }
+        if (narrow) {
+            for (int l = 0; l < lanesOf<T>; ++l) {
+                laneSet(narrowCount, l, static_cast<int32_t>(stepGet(stepCount, l)));
+            }
+        }
+    }
+    int64_t stepAt(int l) const { return narrow ? laneGet(narrowCount, l) : stepGet(stepCount, l); }
 
 private:
     // The recorded samples at i and i + 1.
@@ -96,11 +127,14 @@ private:
         for (int l = 0; l < lanesOf<T>; ++l) {
             if (maskGet(which, l)) {
                 float p = laneGet(position, l);
-                int64_t s = stepGet(stepCount, l);
+                int64_t s = stepAt(l);
                 float w = laneGet(wrapOffset, l);
                 wrapWithin(p, s, w, laneGet(loopLength, l));
                 laneSet(position, l, p);
                 stepSet(stepCount, l, s);
+                if (narrow) {
+                    laneSet(narrowCount, l, static_cast<int32_t>(s));  // wrapping only lowers it
+                }
                 laneSet(wrapOffset, l, w);
             }
         }

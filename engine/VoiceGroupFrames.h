@@ -66,6 +66,9 @@ template <class L, class Isa>
         loadLane(l, run, real ? run.voice->proc.flangerLine.data() : scratchLine);
         voices_[static_cast<size_t>(l)] = real ? run.voice : nullptr;
     }
+    for (auto& osc : osc_) {
+        osc.narrowSteps();
+    }
     count_ = count;
     start_ = runs[0].start;
     bypass_ = runs[0].bypass;
@@ -150,7 +153,7 @@ void VoiceGroupOf<L, Isa>::storeLane(int l, Voice& voice) const {
     const auto take = [l](const auto& lanes, auto& value) { value = laneGet(lanes, l); };
     for (int k = 0; k < 3; ++k) {
         forEachMovingOscillatorValue(osc_[k], voice.oscillators[k], take);
-        voice.oscillators[k].stepCount = stepGet(osc_[k].stepCount, l);
+        voice.oscillators[k].stepCount = osc_[k].stepAt(l);
     }
     forEachProcValue(proc_, voice.proc, take);
     forEachFilterValue(filter_, voice.filter, take);

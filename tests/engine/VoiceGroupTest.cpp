@@ -43,7 +43,8 @@ float referenceFrame(Voice& voice, VoiceRun& run) {
 // Voices that differ in everything a lane carries: pitch, volumes, modulation, zone, filter
 // envelope, amplitude, noise position and the sign of the denormal offset. In each, one oscillator
 // starts just before its loop end; one oscillator of voice 2 is silent; their function counters
-// differ, so a group holds voices before, inside and after a fade-in.
+// differ, so a group holds voices before, inside and after a fade-in; some hold an oscillator
+// that has counted more steps than 32 bits hold.
 struct Voices {
     std::vector<Voice> voices;
     std::vector<VoiceRun> runs;
@@ -64,6 +65,13 @@ struct Voices {
             Oscillator& nearEnd = voice.oscillators[v % 3];
             nearEnd.stepCount = static_cast<int64_t>((nearEnd.loopLength - 40.0f) / nearEnd.ratio);
             nearEnd.position = static_cast<float>(nearEnd.stepCount) * nearEnd.ratio;
+            if (v % 7 == 5) {
+                // A very slow oscillator deep into a long note: its count is past 32 bits' reach.
+                Oscillator& slow = voice.oscillators[(v + 1) % 3];
+                slow.ratio = 1e-5f;
+                slow.stepCount = (int64_t{1} << 31) + 100;
+                slow.position = static_cast<float>(slow.stepCount) * slow.ratio;
+            }
 
             NoiseRandom setupNoise;
             const float f = static_cast<float>(v % 16) / 16.0f;
@@ -149,7 +157,9 @@ TEST(VoiceGroup, EveryLanePathMatchesEachVoiceAloneBitForBit) {
                 }
                 for (int v = 0; v < voices; ++v) {
                     const Voice& alone = reference.after.voices[v];
-                    EXPECT_EQ(grouped.voices[v].oscillators[v % 3].stepCount, alone.oscillators[v % 3].stepCount);
+                    for (int k = 0; k < 3; ++k) {
+                        EXPECT_EQ(grouped.voices[v].oscillators[k].stepCount, alone.oscillators[k].stepCount);
+                    }
                     EXPECT_EQ(grouped.voices[v].proc.procCounter, alone.proc.procCounter) << function;
                     EXPECT_EQ(grouped.voices[v].filter.y4, alone.filter.y4) << function;
                 }
