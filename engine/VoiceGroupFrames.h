@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/Lanes.h"
 #include "engine/ProcFrames.h"
@@ -197,13 +198,35 @@ inline L VoiceGroupOf<L, Isa>::finishFrame(int j) {
 
 // Voice by voice, in lane order, each voice's samples of the chunk: every sample gets the same
 // sums in the same order as rendering the voices one after another, and the additions of
-// different frames do not wait for each other.
+// different frames do not wait for each other. The chunk is turned voice by voice first, so that
+// the additions run kLanes frames at a time.
 template <class L, class Isa>
 inline void VoiceGroupOf<L, Isa>::addVoices(const L* out, int n, float* left, float* right) const {
-    for (int l = 0; l < count_; ++l) {
-        for (int j = 0; j < n; ++j) {
-            left[j] += out[j][l];
-            right[j] += out[j][l];
+    alignas(L) float voices[kLanes][kChunk];
+    for (int j = 0; j < n; ++j) {
+        for (int l = 0; l < count_; ++l) {
+            voices[l][j] = out[j][l];
+        }
+    }
+    int j = 0;
+    for (; j + kLanes <= n; j += kLanes) {
+        L sumLeft;
+        L sumRight;
+        std::memcpy(&sumLeft, left + j, sizeof(L));
+        std::memcpy(&sumRight, right + j, sizeof(L));
+        for (int l = 0; l < count_; ++l) {
+            L voice;
+            std::memcpy(&voice, &voices[l][j], sizeof(L));
+            sumLeft += voice;
+            sumRight += voice;
+        }
+        std::memcpy(left + j, &sumLeft, sizeof(L));
+        std::memcpy(right + j, &sumRight, sizeof(L));
+    }
+    for (; j < n; ++j) {
+        for (int l = 0; l < count_; ++l) {
+            left[j] += voices[l][j];
+            right[j] += voices[l][j];
         }
     }
 }
