@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <numbers>
 #include <type_traits>
 #include <utility>
@@ -177,17 +178,15 @@ void flangingFrames(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, const ProcFram
     for (int first = 0; first < count; first += kTapRun) {
         const int n = std::min(kTapRun, count - first);
         const ProcFrameOf<T>* f = frames + first;
-        int32_t delays[kTapRun][kLanes];
+        alignas(T) int32_t delays[kTapRun][kLanes];
         for (int j = 0; j < n; ++j) {
             st.procSmooth = f[j].d + 0.5f * st.procSmooth + 0.5f * p.m;
             const T depth = clampTo((st.procSmooth + 1.0f) / 2.0f, 0.0f, 1.0f);
             const T t = clampTo(depth * p.z, 0.05f, 0.95f);
             const IntOf<T> delay = truncToInt(t * 306.0f);
-            for (int l = 0; l < kLanes; ++l) {
-                delays[j][l] = laneGet(delay, l);
-            }
+            std::memcpy(delays[j], &delay, sizeof delay);
         }
-        float taps[kTapRun][kLanes];
+        alignas(T) float taps[kTapRun][kLanes];
         for (int l = 0; l < kLanes; ++l) {
             const float* line = lineOf(st, l);
             const int64_t c = laneGet(st.procCounter, l);
@@ -207,7 +206,9 @@ void flangingFrames(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, const ProcFram
             midpoints[j] = (in + previous) / 2.0f;
             inputs[j] = in;
             previous = in;
-            s += fromValues<T>(taps[j]);
+            T tap;
+            std::memcpy(&tap, taps[j], sizeof tap);
+            s += tap;
             st.flangerFeedback = p.flangeFeedback * s + d;
             s *= 10.0f;
             addToCounter<T>(counter, 2);
@@ -216,9 +217,17 @@ void flangingFrames(ProcStateOf<T>& st, const ProcPeriodOf<T>& p, const ProcFram
         for (int l = 0; l < kLanes; ++l) {
             float* line = lineOf(st, l);
             const int64_t c = laneGet(st.procCounter, l);
-            for (int j = 0; j < n; ++j) {
-                line[(c + 2 * j) & kMask] = midpoints[j][l];
-                line[(c + 2 * j + 1) & kMask] = inputs[j][l];
+            if ((c & kMask) + 2 * n <= kMask + 1) {
+                float* at = line + (c & kMask);
+                for (int j = 0; j < n; ++j) {
+                    at[2 * j] = midpoints[j][l];
+                    at[2 * j + 1] = inputs[j][l];
+                }
+            } else {
+                for (int j = 0; j < n; ++j) {
+                    line[(c + 2 * j) & kMask] = midpoints[j][l];
+                    line[(c + 2 * j + 1) & kMask] = inputs[j][l];
+                }
             }
         }
         st.procCounter = counter;
