@@ -68,7 +68,7 @@ private:
     // Half a buffer apart at start: a full-length echo is heard 24000 samples later.
     int32_t write_ = delayCapacity / 2;
     int32_t read_ = 0;
-    int32_t written_ = 0;  // samples 0..written_ − 1 may hold something other than zero
+    int32_t written_ = 0;                   // samples 0..written_ − 1 may hold something other than zero
     std::atomic<int32_t> clearRequest_{0};  // samples to clear at the next tick
 };
 
