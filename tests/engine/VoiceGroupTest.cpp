@@ -172,6 +172,12 @@ TEST(VoiceGroup, TheWidestPathIsPreferredUnlessTheEnvironmentNamesAnother) {
     const std::vector<LanePath> paths = supportedLanePaths();
     ASSERT_FALSE(paths.empty());
     EXPECT_EQ(paths.front(), LanePath::portable);
+    // The processor's base vector set is always there, so the bit-for-bit test above runs it.
+#if defined(__aarch64__)
+    EXPECT_NE(std::find(paths.begin(), paths.end(), LanePath::neon), paths.end());
+#elif defined(__x86_64__)
+    EXPECT_NE(std::find(paths.begin(), paths.end(), LanePath::sse), paths.end());
+#endif
     if (std::getenv("VARNOXEL_LANES") == nullptr) {
         EXPECT_EQ(preferredLanePath(), paths.back());
         EXPECT_EQ(makeVoiceRenderer()->path(), paths.back());

@@ -107,7 +107,11 @@ Stereo chordsWithAutomation(float rate) {
         run.midi(0xB0, 1, static_cast<unsigned char>(b % 128));
         run.midi(0xB0, 64, b % 40 < 20 ? 127 : 0);
         for (int k = 0; k < 3; ++k) {
-            plugin.setParameter(static_cast<int>(random.next() % 63), random.unit());
+            // One draw per statement: the order in which a call's arguments are evaluated differs
+            // between compilers and processors.
+            const float value = random.unit();
+            const int index = static_cast<int>(random.next() % 63);
+            plugin.setParameter(index, value);
         }
         plugin.setParameter(57, static_cast<float>(b) / 120.0f);  // every proc function in turn
         append(all, run.block(block));
