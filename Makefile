@@ -21,7 +21,7 @@ export ASAN_OPTIONS := detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS := halt_on_error=1:second_deadlock_stack=1
 
-.PHONY: all build demo install install-system package manual windows arm64 test test-plain test-asan test-tsan test-windows test-arm64 bench clean
+.PHONY: all build demo install install-system package manual windows arm64 test test-plain test-asan test-tsan test-windows test-arm64 test-arm64-cpu bench clean
 
 all: build
 
@@ -98,14 +98,15 @@ test-windows: windows
 # The whole suite: the formatting check first; the fuzzers (the bank file reader's for 30 s and
 # the whole plug-in's for 60 s); the plain build with clang-tidy over its sources and its tests;
 # the Windows build's tests under wine; the tests again under AddressSanitizer + UBSan (all but
-# those that drive outside programs); the thread stress tests under ThreadSanitizer. The test
-# summaries close the output. The ARM64 build's tests under qemu run apart: make test-arm64.
+# those that drive outside programs); the thread stress tests under ThreadSanitizer; the ARM64
+# build's processor-dependent tests and the cross render under qemu (test-arm64-cpu). The test
+# summaries close the output.
 test:
-	@tools/install-deps.sh build test windows
+	@tools/install-deps.sh build test windows arm64
 	tools/check-format.sh
 	fuzz/run-bank-fuzzer.sh 30
 	fuzz/run-plugin-fuzzer.sh 60
-	@$(MAKE) --no-print-directory test-plain test-windows test-asan test-tsan
+	@$(MAKE) --no-print-directory test-plain test-windows test-asan test-tsan test-arm64-cpu
 
 test-plain:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON $(TEST_OPTIONS) $(CMAKE_FLAGS)
@@ -126,18 +127,38 @@ test-tsan:
 
 # The ARM64 cross build (cmake/aarch64-linux-gnu.cmake): the plug-in core without the editor,
 # its generators and its tests, which build and run under qemu-aarch64.
-arm64:
-	@tools/install-deps.sh build arm64
-	cmake -S . -B $(ARM64_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_OPTIONS) -DVARNOXEL_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(ARM64_DIR) -j$(JOBS)
-
-# Its unit tests, then the demo render compared with the x86-64 build's (test-plain's build).
-test-arm64: arm64
-	cd $(ARM64_DIR) && ctest -j$(JOBS) --output-on-failure -L unit
+ARM64_CONFIGURE := cmake -S . -B $(ARM64_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_OPTIONS) -DVARNOXEL_BENCH=OFF $(CMAKE_FLAGS)
+# The demo render of the x86-64 build (in $(BUILD_DIR), configured for the tests if it is new)
+# against the ARM64 build's under qemu: the same length and a null below -80 dB.
+define arm64_cross_render
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_OPTIONS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j$(JOBS) --target cross_render
 	$(BUILD_DIR)/tests/arm64/cross_render write $(ARM64_DIR)/x86-64-demo.raw
 	qemu-aarch64 -L /usr/aarch64-linux-gnu $(ARM64_DIR)/tests/arm64/cross_render compare $(ARM64_DIR)/x86-64-demo.raw
+endef
+
+arm64:
+	@tools/install-deps.sh build arm64
+	$(ARM64_CONFIGURE)
+	cmake --build $(ARM64_DIR) -j$(JOBS)
+
+# The cross render, then every unit test of the ARM64 build (labels unit and cpu).
+test-arm64: arm64
+	@tools/install-deps.sh build test arm64
+	$(arm64_cross_render)
+	cd $(ARM64_DIR) && ctest -j$(JOBS) --output-on-failure -L '^(unit|cpu)$$'
+
+# make test's ARM64 part, kept to about a quarter of an hour on two cores with the build: only
+# the cross render and the tests labelled cpu (tests/CMakeLists.txt says which and why), built
+# alone. Left out, as slow under qemu and the same on every processor: every factory program
+# at every rate, every proc function's loudness at every rate, the count of heap allocations.
+test-arm64-cpu:
+	@tools/install-deps.sh build test arm64
+	$(ARM64_CONFIGURE)
+	cmake --build $(ARM64_DIR) -j$(JOBS) --target varnoxel-cpu-tests
+	$(arm64_cross_render)
+	cd $(ARM64_DIR) && ctest -j$(JOBS) --output-on-failure -L '^cpu$$'
 
 bench:
 	@tools/install-deps.sh build bench
