@@ -6,7 +6,9 @@
 #   demo     make demo;  package  make package;  bench  make bench
 #   windows  make windows and the Windows tests: MinGW-w64 (posix threads), static zlib,
 #            GoogleTest's source, wine (64-bit), zip
-#   arm64    the ARM64 cross build and qemu to run it (make arm64, make test-arm64)
+#   arm64    the ARM64 cross build and qemu to run it (make arm64, make test-arm64): the cross
+#            compiler with the target's C library and libstdc++, qemu-aarch64, GoogleTest's
+#            source (built for the target)
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config binutils libsndfile1-dev libcairo2-dev libfreetype-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 libx11-dev)
@@ -15,7 +17,7 @@ package_packages=(dpkg-dev file)
 test_packages=("${test_libraries[@]}" "${package_packages[@]}" libxtst-dev libfftw3-dev locales amsynth ardour xvfb clang clang-format clang-tidy libclang-rt-14-dev)
 demo_packages=(sox)
 windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev googletest wine wine64 zip xvfb python3)
-arm64_packages=(g++-aarch64-linux-gnu qemu-user googletest)
+arm64_packages=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user googletest)
 
 wanted=("${build_packages[@]}")
 for goal in "$@"; do
