@@ -111,6 +111,7 @@ Figures measure() {
     f.firstMb = residentMegabytes() - before;
 
     std::vector<AEffect*> later;
+    later.reserve(kInstances);
     const double beforeLater = residentMegabytes();
     const auto startLater = Clock::now();
     for (int i = 0; i < kInstances; ++i) {
@@ -153,17 +154,21 @@ Figures inChild(void (*child)(int fd)) {
     return f;
 }
 
-void measureLibrary(int fd) {
+// The child's side: writes what measure() found to fd and exits.
+template <Figures (*measure)()>
+void measureInChild(int fd) {
     const Figures measured = measure();
     const ssize_t written = write(fd, &measured, sizeof measured);
     _exit(written == static_cast<ssize_t>(sizeof measured) ? 0 : 1);
 }
 
-void InstanceCreation(benchmark::State& state) {
+// Averages the children's figures over the iterations; the first instance's time is the
+// iteration's time.
+void report(benchmark::State& state, void (*child)(int fd), bool played) {
     Figures sum;
     int runs = 0;
     for (auto _ : state) {
-        const Figures f = inChild(measureLibrary);
+        const Figures f = inChild(child);
         if (!f.ok) {
             state.SkipWithError("the plug-in did not load or open");
             return;
@@ -180,13 +185,19 @@ void InstanceCreation(benchmark::State& state) {
     state.counters["first_MB"] = sum.firstMb / runs;
     state.counters["later_ms_each"] = sum.laterMs / runs;
     state.counters["later_MB_each"] = sum.laterMb / runs;
-    state.counters["played_MB_each"] = sum.playedMb / runs;
+    if (played) {
+        state.counters["played_MB_each"] = sum.playedMb / runs;
+    }
+}
+
+void InstanceCreation(benchmark::State& state) {
+    report(state, measureInChild<measure>, true);
 }
 BENCHMARK(InstanceCreation)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The plug-in object alone, without the editor the library adds: its share of the figures above.
 // Also in a child, with the waveform data and the default bank not yet shared.
-void measureWithoutEditor(int fd) {
+Figures measureWithoutEditor() {
     useBuildInstallation();
     using Clock = std::chrono::steady_clock;
     Figures f;
@@ -204,30 +215,11 @@ void measureWithoutEditor(int fd) {
     f.laterMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kInstances;
     f.laterMb = (residentMegabytes() - before) / kInstances;
     f.ok = true;
-    const ssize_t written = write(fd, &f, sizeof f);
-    _exit(written == static_cast<ssize_t>(sizeof f) ? 0 : 1);
+    return f;
 }
 
 void PluginObjectCreation(benchmark::State& state) {
-    Figures sum;
-    int runs = 0;
-    for (auto _ : state) {
-        const Figures f = inChild(measureWithoutEditor);
-        if (!f.ok) {
-            state.SkipWithError("the plug-in did not start");
-            return;
-        }
-        state.SetIterationTime(f.firstMs / 1000.0);
-        sum.firstMs += f.firstMs;
-        sum.firstMb += f.firstMb;
-        sum.laterMs += f.laterMs;
-        sum.laterMb += f.laterMb;
-        ++runs;
-    }
-    state.counters["first_ms"] = sum.firstMs / runs;
-    state.counters["first_MB"] = sum.firstMb / runs;
-    state.counters["later_ms_each"] = sum.laterMs / runs;
-    state.counters["later_MB_each"] = sum.laterMb / runs;
+    report(state, measureInChild<measureWithoutEditor>, false);
 }
 BENCHMARK(PluginObjectCreation)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
