@@ -148,21 +148,26 @@ BENCHMARK(SilentBlock)->Arg(0)->Arg(1)->ArgNames({"after_30s"});
 // The figures of the issue: 128 voices of the plain patch (three recorded waves, no proc
 // modulation, filter and output effects off) and of the heaviest one (flanging, the most
 // expensive proc function, at half modulation into the filter, and ten detuned copies), at
-// 48 kHz in blocks of 256. Arguments: the lane path and the voices (a chord of that many notes).
+// 48 kHz in blocks of 256. Arguments: the lane path (kEnginePaths: the engine's own choice per
+// period) and the voices (a chord of that many notes).
+constexpr int64_t kEnginePaths = -1;
 void patch(benchmark::State& state, bool heavy) {
     useBuildInstallation();
     const auto path = static_cast<vnx::LanePath>(state.range(0));
+    const bool onePath = state.range(0) != kEnginePaths;
     const int count = static_cast<int>(state.range(1));
     const std::vector<vnx::LanePath> paths = vnx::supportedLanePaths();
-    if (std::find(paths.begin(), paths.end(), path) == paths.end()) {
+    if (onePath && std::find(paths.begin(), paths.end(), path) == paths.end()) {
         state.SkipWithError("this processor does not run the path");
         return;
     }
-    state.SetLabel(vnx::lanePathName(path));
+    state.SetLabel(onePath ? vnx::lanePathName(path) : "engine");
     constexpr int kSmallBlock = 256;
     constexpr int kSmallBlocks = 188;  // 48128 frames
     Session session(0.7f, heavy ? 1 : 0, kSmallBlock);
-    session.plugin().engine().useLanePath(path);
+    if (onePath) {
+        session.plugin().engine().useLanePath(path);
+    }
     if (heavy) {
         session.plugin().setParameter(28, 1.0f);  // ten detuned copies
         session.plugin().setParameter(29, 0.5f);
@@ -187,9 +192,10 @@ const std::vector<int64_t> kPaths = {
     static_cast<int64_t>(vnx::LanePath::avx512)};
 BENCHMARK(PlainPatch)->ArgsProduct({kPaths, {128}})->ArgNames({"path", "voices"})->Unit(benchmark::kMillisecond);
 BENCHMARK(HeavyPatch)->ArgsProduct({kPaths, {128}})->ArgNames({"path", "voices"})->Unit(benchmark::kMillisecond);
-// Chord sizes on the preferred path: what the widest lanes give for few voices.
+// Chord sizes, as the engine renders them and on the widest path alone: what the widest lanes
+// cost for a few voices.
 BENCHMARK(PlainPatch)
-    ->ArgsProduct({{static_cast<int64_t>(vnx::preferredLanePath())}, {1, 4, 8, 16, 32, 64}})
+    ->ArgsProduct({{kEnginePaths, static_cast<int64_t>(vnx::preferredLanePath())}, {1, 4, 8, 16, 32, 64}})
     ->ArgNames({"path", "voices"})
     ->Unit(benchmark::kMillisecond);
 

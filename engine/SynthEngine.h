@@ -87,8 +87,9 @@ public:
     const EnvelopeTable& procEnvelope() const { return procEnvelope_; }
     const EnvelopeTable& ampEnvelope() const { return ampEnvelope_; }
 
-    // The lanes the voices are rendered in: the widest the processor has, unless a test or
-    // benchmark picks a path (not while audio runs).
+    // The lanes the voices are rendered in: the processor's vector paths, each period the
+    // narrowest that holds its voices (lanePath() names the widest), unless a test or benchmark
+    // picks one path (not while audio runs).
     LanePath lanePath() const { return renderer_->path(); }
     void useLanePath(LanePath path) { renderer_ = makeVoiceRenderer(path); }
 

@@ -118,8 +118,49 @@ std::unique_ptr<VoiceRenderer> makeVoiceRenderer(LanePath path) {
     }
 }
 
+namespace {
+
+// Renders each period with the narrowest of its paths whose one group holds all the period's
+// voices, the widest beyond that: empty lanes cost as much as full ones, so a few voices in 16
+// lanes cost more than in 4. Every path gives the same bits, so the choice changes only the time.
+class FittingVoiceRenderer final : public VoiceRenderer {
+public:
+    // paths: narrowest first.
+    explicit FittingVoiceRenderer(const std::vector<LanePath>& paths) {
+        for (const LanePath path : paths) {
+            renderers_.push_back(makeVoiceRenderer(path));
+        }
+    }
+
+    LanePath path() const override { return renderers_.back()->path(); }
+
+    void render(VoiceRun* runs, int count, float* left, float* right, int32_t frames) override {
+        size_t k = 0;
+        while (k + 1 < renderers_.size() && lanesOfPath(renderers_[k]->path()) < count) {
+            ++k;
+        }
+        renderers_[k]->render(runs, count, left, right, frames);
+    }
+
+private:
+    std::vector<std::unique_ptr<VoiceRenderer>> renderers_;
+};
+
+}  // namespace
+
 std::unique_ptr<VoiceRenderer> makeVoiceRenderer() {
-    return makeVoiceRenderer(preferredLanePath());
+    // The processor's own vector paths up to the preferred one (never the portable one).
+    const LanePath preferred = preferredLanePath();
+    std::vector<LanePath> paths;
+    for (const LanePath path : supportedLanePaths()) {
+        if (path != LanePath::portable && lanesOfPath(path) <= lanesOfPath(preferred)) {
+            paths.push_back(path);
+        }
+    }
+    if (preferred == LanePath::portable || paths.size() < 2) {
+        return makeVoiceRenderer(preferred);
+    }
+    return std::make_unique<FittingVoiceRenderer>(paths);
 }
 
 }  // namespace vnx

@@ -40,8 +40,10 @@ protected:
     VoiceRenderer();
 };
 
-// A renderer of the given path (a supported one), or of the preferred path.
+// A renderer of the given path (a supported one, else the preferred one).
 std::unique_ptr<VoiceRenderer> makeVoiceRenderer(LanePath path);
+// The engine's renderer: each period on the narrowest path up to the preferred one whose lanes
+// hold all its voices (a few voices cost less in 4 lanes than in 16); path() is the preferred one.
 std::unique_ptr<VoiceRenderer> makeVoiceRenderer();
 
 }  // namespace vnx

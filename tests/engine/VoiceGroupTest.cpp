@@ -121,8 +121,40 @@ struct Reference {
     }
 };
 
+// Renders `voices` voices of the function through the renderer and compares every sample and
+// the state they are left in with each voice rendered alone.
+void expectSameAsAlone(VoiceRenderer& renderer, const Reference& reference, const WaveBank& bank, int function,
+                       bool highPass, int voices, const char* name) {
+    Voices grouped(bank, function, highPass, voices);
+    for (int period = 0; period < kPeriods; ++period) {
+        std::vector<float> left(kPeriod, 0.25f), right(kPeriod, -0.25f);
+        std::vector<VoiceRun> runs = grouped.periodRuns(period);
+        renderer.render(runs.data(), voices, left.data(), right.data(), kPeriod);
+        for (int32_t i = 0; i < kPeriod; ++i) {
+            float expectedLeft = 0.25f;
+            float expectedRight = -0.25f;
+            for (int v = 0; v < voices; ++v) {
+                expectedLeft += reference.samples[v][period * kPeriod + i];
+                expectedRight += reference.samples[v][period * kPeriod + i];
+            }
+            ASSERT_EQ(left[i], expectedLeft)
+                << name << " function " << function << " voices " << voices << " period " << period << " frame " << i;
+            ASSERT_EQ(right[i], expectedRight) << name << " function " << function;
+        }
+    }
+    for (int v = 0; v < voices; ++v) {
+        const Voice& alone = reference.after.voices[v];
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(grouped.voices[v].oscillators[k].stepCount, alone.oscillators[k].stepCount);
+        }
+        EXPECT_EQ(grouped.voices[v].proc.procCounter, alone.proc.procCounter) << function;
+        EXPECT_EQ(grouped.voices[v].filter.y4, alone.filter.y4) << function;
+    }
+}
+
 // Every path this machine runs, every function, and voice counts that give one voice, a group not
-// full, two full groups side by side, and a third group after them.
+// full, two full groups side by side, and a third group after them; and the engine's renderer,
+// which changes path with the count of voices, at a count that fits each path.
 TEST(VoiceGroup, EveryLanePathMatchesEachVoiceAloneBitForBit) {
     const WaveBank bank({});
     const std::vector<LanePath> paths = supportedLanePaths();
@@ -130,6 +162,7 @@ TEST(VoiceGroup, EveryLanePathMatchesEachVoiceAloneBitForBit) {
     for (const LanePath path : paths) {
         widest = std::max(widest, lanesOfPath(path));
     }
+    const std::unique_ptr<VoiceRenderer> fitting = makeVoiceRenderer();
     for (int function = 1; function <= 34; ++function) {
         const bool highPass = function % 2 == 0;
         const Reference reference(bank, function, highPass, 3 * widest + 1);
@@ -138,32 +171,11 @@ TEST(VoiceGroup, EveryLanePathMatchesEachVoiceAloneBitForBit) {
             ASSERT_EQ(renderer->path(), path);
             const int lanes = lanesOfPath(path);
             for (const int voices : {1, lanes - 1, 2 * lanes, 3 * lanes + 1}) {
-                Voices grouped(bank, function, highPass, voices);
-                for (int period = 0; period < kPeriods; ++period) {
-                    std::vector<float> left(kPeriod, 0.25f), right(kPeriod, -0.25f);
-                    std::vector<VoiceRun> runs = grouped.periodRuns(period);
-                    renderer->render(runs.data(), voices, left.data(), right.data(), kPeriod);
-                    for (int32_t i = 0; i < kPeriod; ++i) {
-                        float expectedLeft = 0.25f;
-                        float expectedRight = -0.25f;
-                        for (int v = 0; v < voices; ++v) {
-                            expectedLeft += reference.samples[v][period * kPeriod + i];
-                            expectedRight += reference.samples[v][period * kPeriod + i];
-                        }
-                        ASSERT_EQ(left[i], expectedLeft) << lanePathName(path) << " function " << function << " voices "
-                                                         << voices << " period " << period << " frame " << i;
-                        ASSERT_EQ(right[i], expectedRight) << lanePathName(path) << " function " << function;
-                    }
-                }
-                for (int v = 0; v < voices; ++v) {
-                    const Voice& alone = reference.after.voices[v];
-                    for (int k = 0; k < 3; ++k) {
-                        EXPECT_EQ(grouped.voices[v].oscillators[k].stepCount, alone.oscillators[k].stepCount);
-                    }
-                    EXPECT_EQ(grouped.voices[v].proc.procCounter, alone.proc.procCounter) << function;
-                    EXPECT_EQ(grouped.voices[v].filter.y4, alone.filter.y4) << function;
-                }
+                expectSameAsAlone(*renderer, reference, bank, function, highPass, voices, lanePathName(path));
             }
+        }
+        for (const int voices : {3, 5, 9, 3 * widest + 1}) {
+            expectSameAsAlone(*fitting, reference, bank, function, highPass, voices, "engine's renderer");
         }
     }
 }
