@@ -1,10 +1,14 @@
 // One thread automates parameters and switches programs while another feeds MIDI and renders,
-// as hosts do. Run under ThreadSanitizer, any unsynchronised access is reported as a failure.
+// as hosts do; hosts that open a project create instances on several threads at once, which share
+// the waveform data and the default bank. Run under ThreadSanitizer, any unsynchronised access is
+// reported as a failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -72,6 +76,69 @@ TEST_F(ThreadStress, AutomationAndProgramChangesWhileRendering) {
     stop.store(true);
     audio.join();
     EXPECT_TRUE(finite.load());
+}
+
+// With the installation's waveform data and default bank, which instances share.
+class SharedDataStress : public PluginFixture {
+public:
+    SharedDataStress() : PluginFixture(true) {}
+};
+
+// Plays a chord for a while and returns the last block's left channel.
+std::vector<float> playChord(SynthPlugin& plugin) {
+    AEffect* e = plugin.getAeffect();
+    e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+    VstMidiEvent notes[3]{};
+    VstEventList<3> storage;
+    for (int i = 0; i < 3; ++i) {
+        notes[i].type = kVstMidiType;
+        notes[i].byteSize = sizeof(VstMidiEvent);
+        notes[i].midiData[0] = static_cast<char>(0x90);
+        notes[i].midiData[1] = static_cast<char>(48 + 4 * i);
+        notes[i].midiData[2] = 100;
+        storage.events[i] = reinterpret_cast<VstEvent*>(&notes[i]);
+    }
+    storage.numEvents = 3;
+    e->dispatcher(e, effProcessEvents, 0, 0, storage.get(), 0.0f);
+    std::vector<float> left(256), right(256);
+    float* outputs[] = {left.data(), right.data()};
+    for (int block = 0; block < 40; ++block) {
+        e->processReplacing(e, nullptr, outputs, 256);
+    }
+    return left;
+}
+
+// Threads create their instances at the same moment, with no instance alive before (so the first
+// ones read the files while the others wait for them), play, close, and create again after the
+// shared data may have been released. Every instance must sound the same.
+TEST_F(SharedDataStress, InstancesCreatedOnSeveralThreadsAtOnceShareTheirData) {
+    host.record = false;
+    const std::vector<float> expected = playChord(*plugin);
+    ASSERT_GT(*std::max_element(expected.begin(), expected.end()), 0.001f);
+    plugin.reset();  // the shared data goes with the last instance
+
+    constexpr int kThreads = 6;
+    std::atomic<int> ready{0};
+    std::atomic<int> differing{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            ready.fetch_add(1);
+            while (ready.load() < kThreads) {
+            }
+            for (int round = 0; round < 3; ++round) {
+                auto instance = std::make_unique<SynthPlugin>(&FakeHost::callback);
+                if (playChord(*instance) != expected) {
+                    differing.fetch_add(1);
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(differing.load(), 0);
 }
 
 }  // namespace
