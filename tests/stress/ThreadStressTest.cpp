@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/PluginFixture.h"
+#include "tests/support/PluginRunner.h"
 
 namespace vnx::test {
 namespace {
@@ -84,29 +85,15 @@ public:
     SharedDataStress() : PluginFixture(true) {}
 };
 
-// Plays a chord for a while and returns the last block's left channel.
+// Plays a chord for a while, as a host does after resuming, and returns the left channel.
 std::vector<float> playChord(SynthPlugin& plugin) {
-    AEffect* e = plugin.getAeffect();
-    e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 48000.0f);
-    e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
-    VstMidiEvent notes[3]{};
-    VstEventList<3> storage;
-    for (int i = 0; i < 3; ++i) {
-        notes[i].type = kVstMidiType;
-        notes[i].byteSize = sizeof(VstMidiEvent);
-        notes[i].midiData[0] = static_cast<char>(0x90);
-        notes[i].midiData[1] = static_cast<char>(48 + 4 * i);
-        notes[i].midiData[2] = 100;
-        storage.events[i] = reinterpret_cast<VstEvent*>(&notes[i]);
+    PluginRunner runner(plugin);
+    runner.setRate(48000.0f);
+    plugin.dispatcher(effMainsChanged, 0, 1, nullptr, 0.0f);
+    for (const int note : {48, 52, 56}) {
+        runner.noteOn(note);
     }
-    storage.numEvents = 3;
-    e->dispatcher(e, effProcessEvents, 0, 0, storage.get(), 0.0f);
-    std::vector<float> left(256), right(256);
-    float* outputs[] = {left.data(), right.data()};
-    for (int block = 0; block < 40; ++block) {
-        e->processReplacing(e, nullptr, outputs, 256);
-    }
-    return left;
+    return runner.render(40 * 256, 256).left;
 }
 
 // Threads create their instances at the same moment, with no instance alive before (so the first
