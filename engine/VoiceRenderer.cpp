@@ -149,7 +149,8 @@ private:
 }  // namespace
 
 std::unique_ptr<VoiceRenderer> makeVoiceRenderer() {
-    // The processor's own vector paths up to the preferred one (never the portable one).
+    // The processor's own vector paths up to the preferred one (never the portable one). A
+    // preferred path of 4 lanes, portable included, leaves one: then that path alone.
     const LanePath preferred = preferredLanePath();
     std::vector<LanePath> paths;
     for (const LanePath path : supportedLanePaths()) {
@@ -157,7 +158,7 @@ std::unique_ptr<VoiceRenderer> makeVoiceRenderer() {
             paths.push_back(path);
         }
     }
-    if (preferred == LanePath::portable || paths.size() < 2) {
+    if (paths.size() < 2) {
         return makeVoiceRenderer(preferred);
     }
     return std::make_unique<FittingVoiceRenderer>(paths);
