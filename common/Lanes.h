@@ -217,6 +217,18 @@ inline float sqrtOf(float x) {
     return std::sqrt(x);
 }
 
+// The largest whole number not above x, exactly, in every form. Values of magnitude 2^23 and
+// more (and infinities and NaN) are their own floor.
+inline float floorOf(float x) {
+    return std::floor(x);
+}
+template <FloatLanes T>
+inline T floorOf(T x) {
+    const MaskOf<T> fractional = (x > -8388608.0f) & (x < 8388608.0f);
+    const T whole = __builtin_convertvector(__builtin_convertvector(fractional ? x : T{}, MaskOf<T>), T);
+    return fractional ? whole - (whole > x ? T{} + 1.0f : T{}) : x;
+}
+
 // ---- conversions -----------------------------------------------------------------------------
 
 // Truncation toward zero (callers keep the values within the int32 range). Outside it, or for

@@ -110,12 +110,14 @@ T crossfadeIn(const CounterOf<T>& counter, int64_t start, T wet, T dry) {
     return select(before, dry, select(after, wet, f * wet + (1.0f - f) * dry));
 }
 
-// Phase of the ring and chaos oscillators, restarting its count at every wrap.
+// Phase of the ring and chaos oscillators in cycles, 0..1, restarting its count at every wrap.
+// A wrap takes off every whole cycle: an increment above one cycle per frame (a high note over
+// a key-zone note) or below zero (chaos with a negative amount) keeps the phase in range.
 template <class T>
 T ringPhase(ProcStateOf<T>& state, T increment) {
     const T phase = toFloat(state.oscPhaseCount) * increment + state.oscPhaseFrac;
-    const MaskOf<T> wrapped = phase >= 1.0f;
-    state.oscPhaseFrac = select(wrapped, phase - 1.0f, state.oscPhaseFrac);
+    const MaskOf<T> wrapped = (phase >= 1.0f) | (phase < 0.0f);
+    state.oscPhaseFrac = select(wrapped, phase - floorOf(phase), state.oscPhaseFrac);
     state.oscPhaseCount = select(wrapped, IntOf<T>{}, state.oscPhaseCount);
     return select(wrapped, state.oscPhaseFrac, phase);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/FastSine.h"
+#include "engine/ProcFrames.h"
 #include "engine/VoiceGroup.h"
 #include "engine/VoiceRenderer.h"
 #include "engine/WaveData.h"
@@ -209,6 +210,37 @@ TEST(VoiceGroup, OnlyLikeVoicesShareAGroup) {
     EXPECT_FALSE(changed([](VoiceRun& b) { b.proc.function = 13; }));
     EXPECT_FALSE(changed([](VoiceRun& b) { b.bypass = true; }));
     EXPECT_FALSE(changed([](VoiceRun& b) { b.ladder.highPass = true; }));
+}
+
+TEST(Lanes, FloorIsExactInEveryForm) {
+    const float values[] = {0.0f,       -0.0f,       0.5f,    -0.5f,    1.0f,       -1.0f,
+                            1.999999f,  -1.000001f,  123.75f, -123.25f, 8388607.5f, -8388607.5f,
+                            8388608.0f, -8388609.0f, 3.0e9f,  -3.0e9f,  1e-30f,     -1e-30f};
+    for (float v : values) {
+        EXPECT_EQ(floorOf(v), std::floor(v)) << v;
+        const Lanes x = Lanes{} + v;
+        EXPECT_EQ(floorOf(x)[0], std::floor(v)) << v;
+    }
+}
+
+// The ring and chaos oscillators' phase: in 0..1 whatever the increment, and for increments
+// below one cycle per frame the count-and-fraction arithmetic it always had.
+TEST(RingPhase, StaysWithinOneCycleAtAnyIncrement) {
+    for (float increment : {0.01f, 0.3f, 0.999f, 1.5f, 7.3f, 250.0f, -0.3f, -40.0f}) {
+        ProcState state{};
+        double expected = 0.0;  // the phase in exact arithmetic, whole cycles taken off
+        for (int frame = 0; frame < 2000000; ++frame) {
+            const float phase = proc_frames::ringPhase(state, increment);
+            state.oscPhaseCount += 1;
+            ASSERT_TRUE(phase >= 0.0f && phase <= 1.0f) << "increment " << increment << ", frame " << frame;
+            if (frame < 1000) {
+                expected = frame == 0 ? 0.0 : expected + increment;
+                expected -= std::floor(expected);
+                const double distance = std::fabs(phase - expected);
+                EXPECT_LT(std::min(distance, 1.0 - distance), 1e-3) << "increment " << increment << ", frame " << frame;
+            }
+        }
+    }
 }
 
 TEST(FastSine, StaysWithinTwoTenMillionthsOfTheTrueSine) {
