@@ -10,11 +10,13 @@
 
 namespace vnx {
 
-// Patches numbered 1 to 256; shapes with nine decimals, the five "not used" lines as "0.0",
-// every other value with three.
+// Patches numbered 1 to 256; the five "not used" lines as "0.0", every other value as it reads
+// back to the same float (ValueText.h), with at least nine decimals for the shapes and three
+// for the others.
 bool writeBankFile(const char* path, const ScratchBank& scratch, FileError& error);
 
-// Row `row` as the only patch, numbered 0; all 64 values with three decimals as stored.
+// Row `row` as the only patch, numbered 0; all 64 values as stored, each reading back to the
+// same float, with at least three decimals.
 bool writePatchFile(const char* path, const ScratchBank& scratch, int row, FileError& error);
 
 inline bool writeBankFile(const char* path, const ScratchBank& scratch) {

@@ -1,5 +1,6 @@
 #include "files/ValueText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -7,26 +8,28 @@
 
 namespace vnx {
 
-size_t formatValue(float value, int decimals, char* text) {
-    // to_chars in fixed notation with a precision is specified as printf's "%.*f" in the C locale.
-    const auto [end, error] = std::to_chars(text, text + kValueTextCapacity - 1, static_cast<double>(value),
-                                            std::chars_format::fixed, decimals);
+size_t formatValue(float value, int minDecimals, char* text) {
+    char* const last = text + kValueTextCapacity - 1;
+    // to_chars without a precision gives the shortest text that converts back to the same float.
+    const auto [end, error] = std::to_chars(text, last, value, std::chars_format::fixed);
     if (error != std::errc{}) {
-        // Cannot happen for a float with up to nine decimals; a short number beats a cut one.
+        // Cannot happen for a float in this capacity; a short number beats a cut one.
         std::memcpy(text, "0.0", 4);
         return 3;
     }
-    // Both formats have the width of their precision ("%3.3f", "%9.9f"); only "nan" and "inf"
-    // are ever shorter, and printf pads them on the left.
-    size_t length = static_cast<size_t>(end - text);
-    const size_t width = static_cast<size_t>(decimals);
-    if (length < width) {
-        std::memmove(text + (width - length), text, length);
-        std::memset(text, ' ', width - length);
-        length = width;
+    char* p = end;
+    if (std::isfinite(value)) {
+        const char* point = std::find(text, end, '.');
+        if (point == end && minDecimals > 0) {
+            *p++ = '.';
+        }
+        const long decimals = point == end ? 0 : end - point - 1;
+        for (long k = decimals; k < minDecimals && p < last; ++k) {
+            *p++ = '0';
+        }
     }
-    text[length] = 0;
-    return length;
+    *p = 0;
+    return static_cast<size_t>(p - text);
 }
 
 namespace {

@@ -6,13 +6,16 @@
 
 namespace vnx {
 
-// Enough for any float in fixed notation with nine decimals ("-340282346638528859811704183484516925440.000000000").
+// Enough for any float in fixed notation ("-340282346638528859811704183484516925440.000", or the
+// 45 decimals of the smallest denormal).
 constexpr size_t kValueTextCapacity = 64;
 
-// The value as "%3.3f" (decimals 3) or "%9.9f" (decimals 9) prints it in the "C" locale:
-// correctly rounded, a point, "nan"/"inf" padded to the width for the non-finite. text holds kValueTextCapacity
-// bytes; returns the length written (the text is terminated).
-size_t formatValue(float value, int decimals, char* text);
+// The value in fixed notation with the fewest digits that read back (valueFromText) as the same
+// float, and at least minDecimals decimals ("0.500", "0.1208", "0.300000000" for 9): files keep
+// the look of the three-decimal form they always had, and every value comes back as it was
+// saved. "nan" and "inf" for the non-finite. text holds kValueTextCapacity bytes; returns the
+// length written (the text is terminated).
+size_t formatValue(float value, int minDecimals, char* text);
 
 // The reader's conversion, like atof in the "C" locale: leading white space, a sign, digits
 // with at most one point, an exponent; it stops at the first other character and gives 0 when

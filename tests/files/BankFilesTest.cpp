@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <set>
 
+#include "common/ProcFunctions.h"
 #include "files/BankReader.h"
 #include "files/LastFolder.h"
 #include "platform/Paths.h"
@@ -129,13 +131,42 @@ TEST_F(BankFiles, SavedBankLoadsBackIntoEveryProgram) {
             } else if (i == 26 || i == 27 || i == 38 || i == 48) {
                 want = init[i];  // never set from a file
             }
-            ASSERT_NEAR(plugin->store().program(k).value(i), want, 1e-6) << "program " << k << " parameter " << i;
+            ASSERT_EQ(plugin->store().program(k).value(i), want) << "program " << k << " parameter " << i;
         }
     }
     // The current program is applied again.
     EXPECT_EQ(plugin->getProgram(), 5);
     for (int i = 0; i < kNumParameters; ++i) {
         EXPECT_EQ(plugin->getParameter(i), plugin->store().program(5).value(i)) << i;
+    }
+}
+
+// Every value comes back as the float it was, not rounded to the three decimals a file once
+// kept: proc function 0.1208 (function 4, Ring Mod) must not come back as 0.121 (function 5).
+TEST_F(BankFiles, SavedPatchAndBankComeBackAsTheyWereSaved) {
+    dispatch(effSetProgram, 0, 3);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    for (int i = 0; i < kNumParameters; ++i) {
+        plugin->setParameter(i, value(random));
+    }
+    plugin->setParameter(57, 0.1208f);
+    const ParameterValues saved = plugin->store().program(3).values();
+    PathBuffer patch = pathBuffer(files_.file("exact.vxp"));
+    PathBuffer bank = pathBuffer(files_.file("exact.vxb"));
+    ASSERT_TRUE(plugin->savePatch(patch.data()));
+    ASSERT_TRUE(plugin->saveBank(bank.data()));
+    for (const char* path : {patch.data(), bank.data()}) {
+        for (int i = 0; i < kNumParameters; ++i) {
+            plugin->setParameter(i, 0.0f);
+        }
+        ASSERT_TRUE(path == patch.data() ? plugin->loadPatch(path) : plugin->loadBank(path)) << path;
+        for (int i = 0; i < kNumParameters; ++i) {
+            if (std::strcmp(parameterTable[static_cast<size_t>(i)].fileKey, "not used") != 0) {
+                EXPECT_EQ(plugin->getParameter(i), saved[i]) << path << ", parameter " << i;
+            }
+        }
+        EXPECT_EQ(procFunctionFor(plugin->getParameter(57)), kRingMod) << path;
     }
 }
 

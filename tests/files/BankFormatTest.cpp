@@ -7,6 +7,7 @@
 
 #include "files/BankFormat.h"
 #include "files/BankReader.h"
+#include "files/ValueText.h"
 #include "tests/files/FileTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -21,15 +22,11 @@ bool isShape(int position) {
     return position == 0 || position == 4 || position == 8;
 }
 
-// The C library in the "C" locale as the reference for the number texts.
-std::string printed(float value, const char* format) {
-    char text[128];
-    std::snprintf(text, sizeof text, format, static_cast<double>(value));
+// The number text of a value (files/ValueText.h, tested on its own).
+std::string textOf(float value, int minDecimals) {
+    char text[kValueTextCapacity];
+    formatValue(value, minDecimals, text);
     return text;
-}
-
-float parsed(const std::string& text) {
-    return static_cast<float>(std::strtod(text.c_str(), nullptr));
 }
 
 // Values with more decimals than a file keeps, a rounding tie, signs and the ends of the range.
@@ -43,7 +40,7 @@ std::unique_ptr<ScratchBank> sampleScratch() {
     }
     auto& first = scratch->values[0];
     first[0] = 0.123456789f;
-    first[1] = 0.0625f;  // ties to even: 0.062
+    first[1] = 0.0625f;  // "%3.3f" would have made it 0.062
     first[2] = -0.25f;
     first[3] = 1.0f;
     first[25] = 0.7f;  // "not used": 0.0 in a bank, as stored in a patch
@@ -70,14 +67,15 @@ TEST_F(FormatFiles, BankIsTheFormatsTextAndReadsBack) {
                   "<patch name=\"Sound " + std::to_string(row + 1) + "\" number=\"" + std::to_string(row + 1) + "\">");
         for (int position = 0; position < kNumParameters; ++position) {
             const float v = scratch->values[row][position];
-            const std::string value = isUnused(position) ? "0.0" : printed(v, isShape(position) ? "%9.9f" : "%3.3f");
+            const std::string value = isUnused(position) ? "0.0" : textOf(v, isShape(position) ? 9 : 3);
             const std::string line = std::string("\t<p i=\"") + kFileKeys[position] + "\">" + value + "</p>";
             ASSERT_EQ(lines[at + 1 + position], line) << "row " << row << " position " << position;
         }
         ASSERT_EQ(lines[at + 65], "</patch>");
     }
-    EXPECT_EQ(lines[2], "\t<p i=\"osc1 shape\">0.123456791</p>");
-    EXPECT_EQ(lines[3], "\t<p i=\"osc1 coarse\">0.062</p>");
+    EXPECT_EQ(lines[2], "\t<p i=\"osc1 shape\">0.123456790</p>");
+    EXPECT_EQ(lines[3], "\t<p i=\"osc1 coarse\">0.0625</p>");
+    EXPECT_EQ(lines[4], "\t<p i=\"osc1 fine\">-0.250</p>");
 
     ScratchBank read;
     fillWithSentinels(read);
@@ -86,7 +84,7 @@ TEST_F(FormatFiles, BankIsTheFormatsTextAndReadsBack) {
         EXPECT_STREQ(read.names[row].data(), scratch->names[row].data());
         for (int position = 0; position < kNumParameters; ++position) {
             const float v = scratch->values[row][position];
-            float expected = parsed(printed(v, isShape(position) ? "%9.9f" : "%3.3f"));
+            float expected = v;  // every value as it was
             if (position == 25) {
                 expected = 0.0f;  // every "not used" line lands here
             } else if (isUnused(position)) {
@@ -95,10 +93,10 @@ TEST_F(FormatFiles, BankIsTheFormatsTextAndReadsBack) {
             ASSERT_EQ(read.values[row][position], expected) << "row " << row << " position " << position;
         }
     }
-    EXPECT_EQ(read.values[0][1], 0.062f);
+    EXPECT_EQ(read.values[0][1], 0.0625f);
 }
 
-TEST_F(FormatFiles, PatchIsOneRowNumberedZeroWithThreeDecimalsEverywhere) {
+TEST_F(FormatFiles, PatchIsOneRowNumberedZeroAndReadsBack) {
     const auto scratch = sampleScratch();
     scratch->values[3] = scratch->values[0];
     const std::string path = dir_.file("one.vxp");
@@ -110,9 +108,9 @@ TEST_F(FormatFiles, PatchIsOneRowNumberedZeroWithThreeDecimalsEverywhere) {
     EXPECT_EQ(lines[1], "<patch name=\"Sound 4\" number=\"0\">");
     for (int position = 0; position < kNumParameters; ++position) {
         EXPECT_EQ(lines[2 + position], std::string("\t<p i=\"") + kFileKeys[position] + "\">" +
-                                           printed(scratch->values[3][position], "%3.3f") + "</p>");
+                                           textOf(scratch->values[3][position], 3) + "</p>");
     }
-    EXPECT_EQ(lines[2], "\t<p i=\"osc1 shape\">0.123</p>");
+    EXPECT_EQ(lines[2], "\t<p i=\"osc1 shape\">0.12345679</p>");
     EXPECT_EQ(lines[27], "\t<p i=\"not used\">0.700</p>");
     EXPECT_EQ(lines[66], "</patch>");
     EXPECT_EQ(lines[67], "</bank>");
@@ -121,9 +119,9 @@ TEST_F(FormatFiles, PatchIsOneRowNumberedZeroWithThreeDecimalsEverywhere) {
     fillWithSentinels(read);
     ASSERT_TRUE(readBankFile(path.c_str(), read));
     EXPECT_STREQ(read.names[0].data(), "Sound 4");
-    EXPECT_EQ(read.values[0][0], 0.123f);
+    EXPECT_EQ(read.values[0][0], 0.123456789f);
     // All five "not used" lines select position 25, so the last one's value stays there.
-    EXPECT_EQ(read.values[0][25], parsed(printed(scratch->values[3][48], "%3.3f")));
+    EXPECT_EQ(read.values[0][25], scratch->values[3][48]);
     EXPECT_EQ(read.values[0][48], -7.0f);
     for (int row = 1; row < kNumPrograms; ++row) {
         EXPECT_STREQ(read.names[row].data(), "#");

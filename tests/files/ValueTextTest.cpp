@@ -1,9 +1,8 @@
-// Number text of bank and patch files: printf's "%3.3f"/"%9.9f" and atof of the "C" locale,
-// whatever locale the host runs in.
+// Number text of bank and patch files: the shortest text that reads back as the same float, and
+// atof of the "C" locale, whatever locale the host runs in.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -24,45 +23,53 @@ std::string formatted(float value, int decimals) {
     return text;
 }
 
-// The C library in the "C" locale is the reference (the tests start in it).
-std::string printed(float value, int decimals) {
-    char text[128];
-    std::snprintf(text, sizeof text, decimals == 3 ? "%3.3f" : "%9.9f", static_cast<double>(value));
-    return text;
-}
-
-TEST(ValueText, FormatsAsPrintfInTheCLocale) {
+TEST(ValueText, WritesTheShortestTextThatReadsBackAsTheSameFloat) {
+    const struct {
+        float value;
+        int minDecimals;
+        const char* text;
+    } cases[] = {
+        {0.5f, 3, "0.500"},
+        {0.5f, 9, "0.500000000"},
+        {-0.25f, 3, "-0.250"},
+        {1.0f, 3, "1.000"},
+        {0.0f, 3, "0.000"},
+        {-0.0f, 3, "-0.000"},
+        {0.1208f, 3, "0.1208"},
+        {0.121f, 3, "0.121"},
+        {0.0625f, 3, "0.0625"},
+        {0.3f, 9, "0.300000000"},
+        {0.123456789f, 9, "0.123456790"},
+        {0.123456789f, 3, "0.12345679"},
+        {1e-9f, 3, "0.000000001"},
+        {12345.678f, 3, "12345.678"},
+        {0.7f, 0, "0.7"},
+        {3.0f, 0, "3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatted(c.value, c.minDecimals), c.text) << c.value;
+    }
     constexpr float inf = std::numeric_limits<float>::infinity();
-    std::vector<float> values = {0.0f,
-                                 -0.0f,
-                                 0.5f,
-                                 1.0f,
-                                 -0.25f,
-                                 0.0625f,
-                                 0.0005f,
-                                 0.0015f,
-                                 0.9995f,
-                                 0.1234567f,
-                                 1e-9f,
-                                 -1e-4f,
-                                 1e30f,
-                                 -3.4028235e38f,
-                                 inf,
-                                 -inf,
-                                 std::numeric_limits<float>::quiet_NaN(),
-                                 12345.678f};
+    EXPECT_EQ(formatted(inf, 3), "inf");
+    EXPECT_EQ(formatted(-inf, 3), "-inf");
+    EXPECT_EQ(formatted(std::numeric_limits<float>::quiet_NaN(), 3), "nan");
+    EXPECT_EQ(formatted(-3.4028235e38f, 3), "-340282346638528859811704183484516925440.000");
+    EXPECT_EQ(formatted(std::numeric_limits<float>::denorm_min(), 3).size(), 47u);
+
+    // Every value of the nominal range, and beyond it, reads back bit for bit.
+    std::vector<float> values = {std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(),
+                                 std::nextafter(1.0f, 0.0f), std::nextafter(0.1208f, 1.0f)};
     std::mt19937 random(7);
     std::uniform_real_distribution<float> nominal(-0.1f, 1.1f);
     for (int i = 0; i < 20000; ++i) {
         values.push_back(nominal(random));
     }
     for (float v : values) {
-        ASSERT_EQ(formatted(v, 3), printed(v, 3)) << v;
-        ASSERT_EQ(formatted(v, 9), printed(v, 9)) << v;
+        for (int minDecimals : {3, 9}) {
+            const std::string text = formatted(v, minDecimals);
+            ASSERT_EQ(valueFromText(text.c_str()), v) << text;
+        }
     }
-    EXPECT_EQ(formatted(0.5f, 3), "0.500");
-    EXPECT_EQ(formatted(0.5f, 9), "0.500000000");
-    EXPECT_EQ(formatted(-0.25f, 3), "-0.250");
 }
 
 TEST(ValueText, ReadsLikeAtof) {
@@ -111,7 +118,7 @@ TEST(ValueText, IgnoresADecimalCommaLocale) {
     ASSERT_TRUE(comma.active()) << "no locale with a decimal comma could be made";
     EXPECT_EQ(std::atof("0.5"), 0.0);  // the C library now stops at the point
     EXPECT_EQ(formatted(0.5f, 3), "0.500");
-    EXPECT_EQ(formatted(0.123456789f, 9), "0.123456791");
+    EXPECT_EQ(formatted(0.123456789f, 9), "0.123456790");
     EXPECT_EQ(valueFromText("0.5"), 0.5f);
     EXPECT_EQ(valueFromText("0,5"), 0.0f);
 }

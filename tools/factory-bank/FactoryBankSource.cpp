@@ -22,8 +22,8 @@ constexpr int kShapeParameters[] = {param::oscillatorShape(0), param::oscillator
 constexpr int kCoarseParameters[] = {param::oscillatorShape(0) + 1, param::oscillatorShape(1) + 1,
                                      param::oscillatorShape(2) + 1};
 constexpr int kNoEffectParameters[] = {25, 26, 27, 38, 48};  // the "not used" file keys
-constexpr int kShapeDecimals = 9;                            // the bank file keeps shapes with nine decimals
-constexpr int kValueDecimals = 3;                            // and every other value with three
+constexpr int kShapeDecimals = 9;                            // a designed shape has at most nine decimals
+constexpr int kValueDecimals = 3;                            // and every other value at most three
 constexpr float kCoarseStep = 0.125f;                        // 3 semitones
 
 template <size_t N>
@@ -291,7 +291,7 @@ private:
         }
         const int allowed = shape ? kShapeDecimals : kValueDecimals;
         if (decimals > allowed) {
-            fail(what + "=" + std::string(text) + " has more decimals than the bank file keeps (" +
+            fail(what + "=" + std::string(text) + " has more decimals than the source allows (" +
                  std::to_string(allowed) + ")");
             return std::nullopt;
         }
