@@ -34,8 +34,9 @@ enum class LibraryChoice {
 };
 
 // Asks fs.so (open: a file to read rather than one to write; patch: a single patch rather than a
-// bank). path holds kSelectedPathSize bytes.
-LibraryChoice chooseWithLibrary(bool open, bool patch, char* path);
+// bank). path is the whole path the library left, however long: the caller refuses one that
+// does not fit kSelectedPathSize rather than use a part of it.
+LibraryChoice chooseWithLibrary(bool open, bool patch, std::string& path);
 
 // What a file button asks of the desktop's dialog.
 struct FileRequest {
@@ -76,8 +77,8 @@ public:
     }
 #endif
     // Takes what the dialog printed so far; true once it has ended (never waits). path() is
-    // then the chosen path, with the kind's extension added when the user typed none, or ""
-    // for a cancel or a failed dialog.
+    // then the chosen path (whole, however long), with the kind's extension added when the user
+    // typed none, or "" for a cancel or a failed dialog.
     bool poll();
     const std::string& path() const {
         return path_;

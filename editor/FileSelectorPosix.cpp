@@ -69,7 +69,7 @@ std::string findProgram(const char* program) {
     }
 }
 
-LibraryChoice chooseWithLibrary(bool open, bool patch, char* path) {
+LibraryChoice chooseWithLibrary(bool open, bool patch, std::string& path) {
     char folder[kSelectedPathSize] = {};
     if (!readInstallPath(folder)) {
         folder[0] = '\0';
@@ -85,10 +85,10 @@ LibraryChoice chooseWithLibrary(bool open, bool patch, char* path) {
         return LibraryChoice::none;
     }
     selector();  // the library stays loaded after a call
-    if (!readRegistryValue("LatestPath", path, kSelectedPathSize)) {
-        path[0] = '\0';
+    if (!readRegistryString("LatestPath", path)) {
+        path.clear();
     }
-    return path[0] != '\0' ? LibraryChoice::chosen : LibraryChoice::none;
+    return !path.empty() ? LibraryChoice::chosen : LibraryChoice::none;
 }
 
 std::vector<std::string> DesktopFileDialog::arguments(const std::string& program, const FileRequest& r) {
@@ -220,13 +220,13 @@ void DesktopFileDialog::finish(bool succeeded) {
     while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) {
         chosen.pop_back();
     }
-    // One path only: several lines, or one too long for the buffer, are no choice.
+    // One path only: several lines are no choice.
     if (chosen.find('\n') != std::string::npos || chosen.empty()) {
         chosen.clear();
     } else {
         chosen = withDefaultExtension(chosen, request_.patch);
     }
-    path_ = chosen.size() < kSelectedPathSize ? chosen : std::string();
+    path_ = chosen;
 }
 
 void DesktopFileDialog::end() {

@@ -47,7 +47,7 @@ UINT_PTR CALLBACK dialogHook(HWND child, UINT message, WPARAM, LPARAM lParam) {
 
 }  // namespace
 
-LibraryChoice chooseWithLibrary(bool open, bool patch, char* path) {
+LibraryChoice chooseWithLibrary(bool open, bool patch, std::string& path) {
     char folder[kSelectedPathSize] = {};
     if (!readInstallPath(folder)) {
         folder[0] = '\0';
@@ -68,10 +68,10 @@ LibraryChoice chooseWithLibrary(bool open, bool patch, char* path) {
         return LibraryChoice::none;
     }
     selector();  // the library stays loaded after a call
-    if (!readRegistryValue("LatestPath", path, kSelectedPathSize)) {
-        path[0] = '\0';
+    if (!readRegistryString("LatestPath", path)) {
+        path.clear();
     }
-    return path[0] != '\0' ? LibraryChoice::chosen : LibraryChoice::none;
+    return !path.empty() ? LibraryChoice::chosen : LibraryChoice::none;
 }
 
 bool DesktopFileDialog::start(const FileRequest& request) {
@@ -137,7 +137,7 @@ bool DesktopFileDialog::poll() {
 
 void DesktopFileDialog::finish(bool succeeded) {
     const std::string chosen = succeeded ? withDefaultExtension(printed_, request_.patch) : std::string();
-    path_ = chosen.size() < kSelectedPathSize ? chosen : std::string();
+    path_ = chosen;
 }
 
 void DesktopFileDialog::end() {

@@ -516,7 +516,7 @@ void SynthEditor::fileAction(int index) {
     }
     const bool open = index == kActionPatchLoad || index == kActionBankLoad;
     const bool patch = index == kActionPatchLoad || index == kActionPatchSave;
-    char path[kSelectedPathSize] = {};
+    std::string path;
     switch (chooseWithLibrary(open, patch, path)) {
         case LibraryChoice::chosen:
             fileOperation(index, path);
@@ -564,6 +564,13 @@ bool SynthEditor::fileDialogOpen() const {
 void SynthEditor::fileOperation(int index, const std::string& chosen) {
     const bool open = index == kActionPatchLoad || index == kActionBankLoad;
     const bool patch = index == kActionPatchLoad || index == kActionPatchSave;
+    const std::string failed =
+        std::string(open ? "Could not load the " : "Could not save the ") + (patch ? "patch" : "bank");
+    if (chosen.size() >= kSelectedPathSize) {
+        // A part of the path would name another file, one the user never chose.
+        showNotice(failed + ": the path is longer than " + std::to_string(kSelectedPathSize - 1) + " bytes");
+        return;
+    }
     char path[kSelectedPathSize] = {};
     copyText(path, sizeof path, chosen);
     bool done = false;
@@ -584,8 +591,7 @@ void SynthEditor::fileOperation(int index, const std::string& chosen) {
     if (done) {
         return;
     }
-    std::string text = open ? "Could not load the " : "Could not save the ";
-    text += patch ? "patch" : "bank";
+    std::string text = failed;
     if (const char* reason = plugin_->lastFileError(); reason && *reason) {
         text += std::string(": ") + reason;
     }

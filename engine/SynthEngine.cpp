@@ -155,6 +155,15 @@ void SynthEngine::allSoundOff(int deltaFrames) {
     }
 }
 
+void SynthEngine::limitEventDelays(int32_t lastFrame) {
+    for (int i = 0; i < voiceCount_; ++i) {
+        Voice& voice = *voices_[i];
+        voice.startDelay = std::min(voice.startDelay, lastFrame);
+        voice.releaseDelay = std::min(voice.releaseDelay, lastFrame);
+        voice.fadeDelay = std::min(voice.fadeDelay, lastFrame);
+    }
+}
+
 void SynthEngine::resetControllers() {
     setController(kModWheel, 0.0f);
     setPitchBend(0.0f);

@@ -54,6 +54,9 @@ public:
     // All sound off: every voice, held or released, fades out over kSoundOffSeconds from
     // deltaFrames on and ends; a voice that would only start later never sounds.
     void allSoundOff(int deltaFrames);
+    // The events given since the last block are for the coming one: a note-on, note-off or
+    // sound-off set to happen beyond its last frame happens at that frame instead.
+    void limitEventDelays(int32_t lastFrame);
     // Reset all controllers: mod wheel 0, pitch bend centred (0), sustain pedal up.
     void resetControllers();
     void setPitchBend(float value);

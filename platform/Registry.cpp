@@ -94,11 +94,8 @@ bool makeSettingsFolder() {
     return makeFolders(settingsFolder());
 }
 
-bool readRegistryValue(const char* name, char* buffer, size_t size) {
-    if (!buffer || size == 0) {
-        return false;
-    }
-    buffer[0] = 0;
+bool readRegistryString(const char* name, std::string& value) {
+    value.clear();
     const std::string path = registryFilePath();
     if (path.empty() || !name || !*name) {
         return false;
@@ -109,21 +106,13 @@ bool readRegistryValue(const char* name, char* buffer, size_t size) {
         return false;
     }
     bool found = false;
-    std::string value;
     for (const std::string& line : lines) {
         if (nameMatches(line, name, nameLength)) {
             value = line.substr(nameLength + 1);
             found = true;
         }
     }
-    if (!found) {
-        return false;
-    }
-    const size_t limit = std::min(size, kRegistryValueSize) - 1;
-    const size_t length = std::min(value.size(), limit);
-    std::memcpy(buffer, value.data(), length);
-    buffer[length] = 0;
-    return true;
+    return found;
 }
 
 bool writeRegistryValue(const char* name, const char* value) {

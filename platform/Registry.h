@@ -18,9 +18,10 @@ std::string registryFilePath();
 std::string settingsFolder();
 bool makeSettingsFolder();
 
-// Copies the value into buffer (size bytes, at most 1024 used). A missing file or value gives
-// the empty string and false, and so does a file that is not a regular file or is larger than
-// kSmallFileLimit (64 KiB).
+// The whole value, however long. A missing file or value gives the empty string and false, and
+// so does a file that is not a regular file or is larger than kSmallFileLimit (64 KiB).
+bool readRegistryString(const char* name, std::string& value);
+// The same, cut to fit buffer (size bytes, at most 1024 used).
 bool readRegistryValue(const char* name, char* buffer, size_t size);
 
 // Sets one value, keeping the other lines, through a FileReplacement: a failed write leaves

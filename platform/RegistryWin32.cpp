@@ -83,23 +83,13 @@ std::string registryFilePath() {
     return std::string("HKEY_CURRENT_USER\\") + kKey;
 }
 
-bool readRegistryValue(const char* name, char* buffer, size_t size) {
-    if (!buffer || size == 0) {
-        return false;
-    }
-    buffer[0] = 0;
+bool readRegistryString(const char* name, std::string& value) {
+    value.clear();
     if (!name || !*name) {
         return false;
     }
     const RegistryKey key(false);
-    std::string value;
-    if (!key.get() || !queryString(key.get(), name, value)) {
-        return false;
-    }
-    const size_t length = std::min(value.size(), std::min(size, kRegistryValueSize) - 1);
-    std::memcpy(buffer, value.data(), length);
-    buffer[length] = 0;
-    return true;
+    return key.get() && queryString(key.get(), name, value);
 }
 
 bool writeRegistryValue(const char* name, const char* value) {

@@ -135,6 +135,8 @@ void AudioRenderer::process(float* const* outputs, int32_t frames, float hostRat
     if (frames <= 0 || !outputs || !outputs[0] || !outputs[1]) {
         return;
     }
+    // A MIDI event's offset beyond the block (a host's mistake) counts as its last frame.
+    engine_.limitEventDelays(frameOffset(frames - 1, hostRate));
     float* left = outputs[0];
     float* right = outputs[1];
     DenormalOffset& denormal = engine_.denormal();

@@ -1,5 +1,6 @@
 #include "plugin/SynthPlugin.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -180,6 +181,12 @@ void SynthPlugin::processReplacing(float** /*inputs*/, float** outputs, VstInt32
 
 void SynthPlugin::render(float** outputs, VstInt32 sampleFrames) {
     if (suspended_.load(std::memory_order_relaxed)) {
+        // Silence, not what the host's buffers held: a host may hand over buffers it reuses.
+        for (int ch = 0; ch < 2 && outputs && sampleFrames > 0; ++ch) {
+            if (outputs[ch]) {
+                std::fill_n(outputs[ch], sampleFrames, 0.0f);
+            }
+        }
         return;
     }
     applyDeferredProgramChange();

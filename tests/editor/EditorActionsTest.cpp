@@ -306,6 +306,43 @@ TEST_F(EditorActionsTest, CancelPerformsNoFileOperationDespiteAnEarlierLatestPat
               "qrtOpenBankSelector\nqrtSaveBankSelector\n");
 }
 
+// A path longer than the file operations take is refused with a notice, never cut into the name
+// of a file the user did not choose: from the library, and from the desktop's dialog.
+TEST_F(EditorActionsTest, APathTooLongIsRefusedWithANotice) {
+    // Folders that exist, so that a cut path could be written: cut inside "é" (two bytes) at 1023.
+    std::string folder = files_.path();
+    while (folder.size() < kSelectedPathSize - 200) {
+        folder += "/" + std::string(100, 'd');
+    }
+    std::filesystem::create_directories(folder);
+    const std::string name = std::string(kSelectedPathSize - folder.size() - 3, 'x') + "\xc3\xa9.vxp";
+    const std::string chosen = folder + "/" + name;
+    ASSERT_GE(chosen.size(), kSelectedPathSize);
+    useSelectorLibraryIn(VNX_FS_FULL_DIR);
+    editor().openWithoutWindow();
+    choose(chosen);
+    for (int tag : {kActionPatchSave, kActionPatchLoad, kActionBankSave}) {
+        SCOPED_TRACE(tag);
+        click(tag);
+        ASSERT_NE(editor().notice(), nullptr);
+        EXPECT_NE(editor().notice()->getText().find("the path is longer than 1023 bytes"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << "nothing is saved under another name";
+    }
+
+    // The desktop's dialog answering the same path.
+    useSelectorLibraryIn(files_.file("no-library"));
+    TempDir bin("bin");
+    const std::string script = bin.path() + "/zenity";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' '" << chosen << "'\n";
+    ::chmod(script.c_str(), 0755);
+    ::setenv("PATH", bin.path().c_str(), 1);
+    click(kActionPatchSave);
+    ASSERT_TRUE(test::idleUntil([&] { editor().idle(); }, [&] { return !editor().fileDialogOpen(); }));
+    ASSERT_NE(editor().notice(), nullptr);
+    EXPECT_NE(editor().notice()->getText().find("Could not save the patch: the path is longer"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
 TEST_F(EditorActionsTest, ALibraryLackingOneExportStillServesTheOtherThree) {
     useSelectorLibraryIn(VNX_FS_LACKING_DIR);
     choose("/chosen/file.vxb");
@@ -316,9 +353,9 @@ TEST_F(EditorActionsTest, ALibraryLackingOneExportStillServesTheOtherThree) {
     std::string calls;
     for (const auto& c : cases) {
         SCOPED_TRACE(selectorExportName(c.open, c.patch));
-        char path[kSelectedPathSize] = "untouched";
+        std::string path = "untouched";
         EXPECT_EQ(chooseWithLibrary(c.open, c.patch, path), c.served ? LibraryChoice::chosen : LibraryChoice::none);
-        EXPECT_STREQ(path, c.served ? "/chosen/file.vxb" : "untouched");
+        EXPECT_EQ(path, c.served ? "/chosen/file.vxb" : "untouched");
         if (c.served)
             calls += std::string(selectorExportName(c.open, c.patch)) + "\n";
         EXPECT_EQ(selectorCalls(), calls);

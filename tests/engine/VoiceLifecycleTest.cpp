@@ -72,7 +72,13 @@ TEST_F(Voices, ReleaseStartsAtTheEndOfThePeriodWhereTheDelayRunsOut) {
     const struct {
         int delta;
         int periodsUntilRelease;
-    } cases[] = {{300, 1}, {440, 1}, {441, 1}, {500, 2}, {900, 3}};
+    } cases[] = {{300, 1},
+                 {440, 1},
+                 {441, 1},
+                 // Offsets beyond the block of 441 frames count as its last frame.
+                 {500, 1},
+                 {900, 1},
+                 {INT32_MAX, 1}};
     for (const auto& c : cases) {
         runner.midi(0xB0, 123, 0);  // all notes off from the previous case
         runner.render(441 * 60, 441);
@@ -97,6 +103,20 @@ TEST_F(Voices, AStartDelayLongerThanAPeriodStartsInALaterPeriod) {
     EXPECT_LT(std::fabs(before), 1e-9f);
     EXPECT_GT(rms(out.left, 1000, 2000), 1e-3);
     EXPECT_EQ(engine().voice(0).startDelay, 0);
+}
+
+// A host's offset beyond its block is taken as the block's last frame: the note sounds from
+// there, not some hours later.
+TEST_F(Voices, ANoteOnBeyondItsBlockStartsAtTheBlocksLastFrame) {
+    for (const int delta : {512, 100000, INT32_MAX}) {
+        runner.midi(0xB0, 120, 0);  // all sound off from the previous case
+        runner.render(44100, 512);
+        runner.noteOn(57, 100, delta);
+        const Stereo first = runner.block(512);
+        EXPECT_LT(std::fabs(first.left[510]), 1e-9f) << delta;
+        EXPECT_EQ(engine().voice(engine().voiceCount() - 1).startDelay, 0) << delta;
+        EXPECT_GT(rms(runner.block(512).left), 1e-3) << delta;
+    }
 }
 
 TEST_F(Voices, ReleaseFallsFromTheCapturedLevel) {

@@ -103,18 +103,20 @@ TEST_F(HostOperations, ProgramNumbersOutsideTheBankAreIgnored) {
     EXPECT_EQ(dispatch(effGetProgram), 255);
 }
 
-TEST_F(HostOperations, SuspendLeavesBuffersAloneAndResumeAsksForMidi) {
+// While suspended both entries write silence (a host that reuses its buffers would otherwise
+// play what they held) and render nothing.
+TEST_F(HostOperations, SuspendWritesSilenceAndResumeAsksForMidi) {
     float left[64], right[64];
     float* outputs[] = {left, right};
-    std::fill(std::begin(left), std::end(left), 0.5f);
-    std::fill(std::begin(right), std::end(right), 0.5f);
-
     dispatch(effMainsChanged, 0, 0);
-    plugin->getAeffect()->process(plugin->getAeffect(), nullptr, outputs, 64);
-    plugin->getAeffect()->processReplacing(plugin->getAeffect(), nullptr, outputs, 64);
-    for (int i = 0; i < 64; ++i) {
-        ASSERT_EQ(left[i], 0.5f);
-        ASSERT_EQ(right[i], 0.5f);
+    for (const AEffectProcessProc entry : {plugin->getAeffect()->process, plugin->getAeffect()->processReplacing}) {
+        std::fill(std::begin(left), std::end(left), 0.5f);
+        std::fill(std::begin(right), std::end(right), 0.5f);
+        entry(plugin->getAeffect(), nullptr, outputs, 64);
+        for (int i = 0; i < 64; ++i) {
+            ASSERT_EQ(left[i], 0.0f);
+            ASSERT_EQ(right[i], 0.0f);
+        }
     }
     EXPECT_EQ(plugin->renderer().sampleClock(), 0);
 
