@@ -40,7 +40,8 @@ demo:
 # For the hosts that scan ~/.vst (see the README's host table).
 install: build
 	install -d "$(PREFIX)/Varnoxel"
-	install -m 644 $(BUILD_DIR)/Varnoxel/* "$(PREFIX)/Varnoxel/"
+	install -m 755 $(BUILD_DIR)/Varnoxel/Varnoxel.so "$(PREFIX)/Varnoxel/"
+	install -m 644 $(BUILD_DIR)/Varnoxel/Varnoxel.dlx $(BUILD_DIR)/Varnoxel/VarnoxelDefault.vxb "$(PREFIX)/Varnoxel/"
 	@echo "Installed into $(PREFIX)/Varnoxel"
 
 # For every user and every host, Ardour included: $(SYSTEM_PREFIX)/lib/vst/Varnoxel (as root).
@@ -108,11 +109,22 @@ test:
 	fuzz/run-plugin-fuzzer.sh 60
 	@$(MAKE) --no-print-directory test-plain test-windows test-asan test-tsan test-arm64-cpu
 
+# The tests work in folders of their own: the plug-in folder that make install copies holds
+# exactly its three files afterwards.
+PLUGIN_FOLDER_FILES := Varnoxel.dlx Varnoxel.so VarnoxelDefault.vxb
+define check_plugin_folder
+	@found="$$(LC_ALL=C ls -A $(1) | tr '\n' ' ')"; \
+	if [ "$$found" != "$(PLUGIN_FOLDER_FILES) " ]; then \
+	  echo "$(1) holds $$found; expected only $(PLUGIN_FOLDER_FILES): a test wrote into it" >&2; exit 1; \
+	fi
+endef
+
 test-plain:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON $(TEST_OPTIONS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 	tools/check-tidy.sh $(BUILD_DIR)
 	cd $(BUILD_DIR) && ctest -j$(JOBS) --output-on-failure
+	$(call check_plugin_folder,$(BUILD_DIR)/Varnoxel)
 
 test-asan:
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DVARNOXEL_SANITIZE=address $(TEST_OPTIONS) $(CMAKE_FLAGS)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BuildInstallation.h"
 #include "tests/support/PluginRunner.h"
 #include "tests/support/TempDir.h"
 
@@ -18,8 +19,8 @@ namespace {
 
 std::vector<float> renderDemo() {
     TempDir config("cross-render");
-    config.setAsConfigHome();
-    config.writeSetting("InstallPath", VARNOXEL_OUT_DIR);  // the build's waveform data and bank
+    const BuildInstallation install;  // the build's waveform data and bank
+    install.useFrom(config);
     FakeHost host;
     SynthPlugin plugin(&FakeHost::callback);
     PluginRunner run(plugin);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/factory-bank/DesignedSlots.h"
+#include "tests/support/BuildInstallation.h"
 #include "tests/support/EveryRate.h"
 #include "tests/support/TempDir.h"
 
@@ -15,12 +16,10 @@ namespace {
 
 class FactoryProgramRates : public ::testing::TestWithParam<Slot> {
 protected:
-    FactoryProgramRates() : config_("config") {
-        config_.setAsConfigHome();
-        config_.writeSetting("InstallPath", VARNOXEL_OUT_DIR);  // the wave data and the bank
-    }
+    FactoryProgramRates() : config_("config") { install_.useFrom(config_); }
 
     TempDir config_;
+    BuildInstallation install_;
 };
 
 TEST_P(FactoryProgramRates, SoundsTheSameAtEveryRate) {

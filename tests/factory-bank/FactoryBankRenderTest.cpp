@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "FactoryBankSource.h"
+#include "tests/support/BuildInstallation.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/Loudness.h"
 #include "tests/support/PluginRunner.h"
@@ -243,12 +244,12 @@ const std::string kSourceFolder = std::string(VARNOXEL_SOURCE_DIR) + "/resources
 class FactoryBank : public ::testing::Test {
 protected:
     FactoryBank() : config_("config") {
-        config_.setAsConfigHome();
-        config_.writeSetting("InstallPath", VARNOXEL_OUT_DIR);  // the wave data and the bank
+        install_.useFrom(config_);
         source_ = factorybank::parseFactoryBank(readFile(kSourceFolder + "/factory-bank.txt"));
     }
 
     TempDir config_;
+    BuildInstallation install_;
     factorybank::ParseResult source_;
 };
 

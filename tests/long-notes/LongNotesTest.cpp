@@ -14,6 +14,7 @@
 
 #include "common/ProcFunctions.h"
 #include "tests/factory-bank/DesignedSlots.h"
+#include "tests/support/BuildInstallation.h"
 #include "tests/support/PluginRunner.h"
 #include "tests/support/TempDir.h"
 
@@ -132,14 +133,9 @@ std::string functionCaseName(const ::testing::TestParamInfo<FunctionCase>& info)
 // An instance with the waveforms alone: its programs are Init programs.
 class LongNotes : public ::testing::Test {
 protected:
-    LongNotes() : config_("config"), install_("install") {
-        config_.setAsConfigHome();
-        config_.writeSetting("InstallPath", install_.path());
-        std::filesystem::create_symlink(std::string(VARNOXEL_OUT_DIR "/") + "Varnoxel.dlx",
-                                        install_.file("Varnoxel.dlx"));
-    }
+    LongNotes() : config_("config"), install_(BuildInstallation::wavesOnly) { install_.useFrom(config_); }
     TempDir config_;
-    TempDir install_;
+    BuildInstallation install_;
     FakeHost host_;
 };
 
@@ -189,11 +185,9 @@ INSTANTIATE_TEST_SUITE_P(Every, ProcFunctionHeld, ::testing::ValuesIn(functionCa
 
 class FactoryProgramHeld : public ::testing::TestWithParam<Slot> {
 protected:
-    FactoryProgramHeld() : config_("config") {
-        config_.setAsConfigHome();
-        config_.writeSetting("InstallPath", VARNOXEL_OUT_DIR);  // the wave data and the bank
-    }
+    FactoryProgramHeld() : config_("config") { install_.useFrom(config_); }
     TempDir config_;
+    BuildInstallation install_;
     FakeHost host_;
 };
 
@@ -219,8 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Factory, FactoryProgramHeld, ::testing::ValuesIn(design
 // played them, at 48 kHz in blocks of 512 on an instance with the factory bank.
 TEST(ReportedRunaways, StayBounded) {
     TempDir config("config");
-    config.setAsConfigHome();
-    config.writeSetting("InstallPath", VARNOXEL_OUT_DIR);
+    const BuildInstallation install;
+    install.useFrom(config);
     const float ringMod = procFunctionSelector(kRingMod);
     const struct {
         const char* what;

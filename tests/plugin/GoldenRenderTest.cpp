@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/BuildInstallation.h"
 #include "tests/support/PluginRunner.h"
 #include "tests/support/TempDir.h"
 
@@ -70,14 +71,10 @@ using Scenario = std::function<Stereo(float rate)>;
 
 class GoldenRender : public ::testing::Test {
 protected:
-    GoldenRender() : config_("config"), install_("install") {
-        config_.setAsConfigHome();
-        // The build's waveform data, no factory bank: the bank's own voicing may change.
-        std::filesystem::create_symlink(std::string(VARNOXEL_OUT_DIR) + "/Varnoxel.dlx", install_.file("Varnoxel.dlx"));
-        config_.writeSetting("InstallPath", install_.path());
-    }
+    // The build's waveform data, no factory bank: the bank's own voicing may change.
+    GoldenRender() : config_("config"), install_(BuildInstallation::wavesOnly) { install_.useFrom(config_); }
     TempDir config_;
-    TempDir install_;
+    BuildInstallation install_;
 };
 
 Stereo chordsWithAutomation(float rate) {

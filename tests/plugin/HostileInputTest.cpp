@@ -12,6 +12,7 @@
 
 #include "plugin/OutputChain.h"
 #include "tests/files/FileTestSupport.h"
+#include "tests/support/BuildInstallation.h"
 #include "tests/support/PluginRunner.h"
 #include "tests/support/TempDir.h"
 
@@ -40,11 +41,9 @@ double peakOf(const Stereo& s) {
 // Instances that play the build's waveforms and factory bank, as an installed plug-in does.
 class Hostile : public ::testing::Test {
 protected:
-    Hostile() : config_("config"), files_("files") {
-        config_.setAsConfigHome();
-        config_.writeSetting("InstallPath", VARNOXEL_OUT_DIR);
-    }
+    Hostile() : config_("config"), files_("files") { install_.useFrom(config_); }
     TempDir config_;
+    BuildInstallation install_;
     TempDir files_;
     FakeHost host_;
 };

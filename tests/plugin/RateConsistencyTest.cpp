@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plugin/effects/RateConverter.h"
+#include "tests/support/BuildInstallation.h"
 #include "tests/support/EveryRate.h"
 #include "tests/support/TempDir.h"
 
@@ -17,12 +18,10 @@ namespace {
 
 class RateConsistency : public ::testing::Test {
 protected:
-    RateConsistency() : config_("config") {
-        config_.setAsConfigHome();
-        config_.writeSetting("InstallPath", VARNOXEL_OUT_DIR);
-    }
+    RateConsistency() : config_("config") { install_.useFrom(config_); }
 
     TempDir config_;
+    BuildInstallation install_;
 };
 
 TEST_F(RateConsistency, EveryProcFunction) {

@@ -15,6 +15,7 @@
 
 #include "files/SessionChunk.h"
 #include "tests/files/FileTestSupport.h"
+#include "tests/support/BuildInstallation.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/PluginRunner.h"
 #include "tests/support/TempDir.h"
@@ -110,13 +111,7 @@ InstrumentState stateOf(SynthPlugin& p) {
 // factory bank (linked, so that the last-folder file lands in the test's folder).
 class SessionChunks : public ::testing::Test {
 protected:
-    SessionChunks() {
-        config_.setAsConfigHome();
-        config_.writeSetting("InstallPath", install_.path());
-        for (const char* name : {"Varnoxel.dlx", "VarnoxelDefault.vxb"}) {
-            std::filesystem::create_symlink(std::string(VARNOXEL_OUT_DIR "/") + name, install_.file(name));
-        }
-    }
+    SessionChunks() { install_.useFrom(config_); }
     std::unique_ptr<SynthPlugin> make() { return std::make_unique<SynthPlugin>(&FakeHost::callback); }
 
     // A session as a musician leaves it: a bank of four patches loaded from a file, programs
@@ -168,7 +163,7 @@ protected:
     }
 
     TempDir config_{"config"};
-    TempDir install_{"install"};
+    BuildInstallation install_;
     TempDir files_{"files"};
     FakeHost host_;
 };
