@@ -21,7 +21,7 @@ export ASAN_OPTIONS := detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS := halt_on_error=1:second_deadlock_stack=1
 
-.PHONY: all build demo install install-system package manual windows arm64 test test-plain test-asan test-tsan test-windows test-arm64 test-arm64-cpu bench clean
+.PHONY: all build demo install install-system package manual windows arm64 fuzz test test-plain test-asan test-tsan test-windows test-arm64 test-arm64-cpu bench clean
 
 all: build
 
@@ -96,8 +96,10 @@ test-windows: windows
 	cd $(BUILD_DIR)/windows-x86 && ctest --output-on-failure -R windows_dll_check
 	cd $(BUILD_DIR)/windows-x64 && ctest --output-on-failure
 
-# The whole suite: the formatting check first; the fuzzers (the bank file reader's for 30 s and
-# the whole plug-in's for 60 s); the plain build with clang-tidy over its sources and its tests;
+# The whole suite: the formatting check first; the fuzzers, each replaying its committed corpus
+# and regression inputs and then exploring a fixed number of runs from a fixed seed (about 30 s
+# for the bank file reader, 60 s for the whole plug-in), so that the same tree always gets the
+# same verdict; the plain build with clang-tidy over its sources and its tests;
 # the Windows build's tests under wine; the tests again under AddressSanitizer + UBSan (all but
 # those that drive outside programs); the thread stress tests under ThreadSanitizer; the ARM64
 # build's processor-dependent tests and the cross render under qemu (test-arm64-cpu). The test
@@ -105,8 +107,8 @@ test-windows: windows
 test:
 	@tools/install-deps.sh build test windows arm64
 	tools/check-format.sh
-	fuzz/run-bank-fuzzer.sh 30
-	fuzz/run-plugin-fuzzer.sh 60
+	fuzz/run-fuzzer.sh bank --gate $(BANK_FUZZ_RUNS)
+	fuzz/run-fuzzer.sh plugin --gate $(PLUGIN_FUZZ_RUNS)
 	@$(MAKE) --no-print-directory test-plain test-windows test-asan test-tsan test-arm64-cpu
 
 # The tests work in folders of their own: the plug-in folder that make install copies holds
@@ -118,6 +120,18 @@ define check_plugin_folder
 	  echo "$(1) holds $$found; expected only $(PLUGIN_FOLDER_FILES): a test wrote into it" >&2; exit 1; \
 	fi
 endef
+
+# Runs of make test's fuzz step beyond the corpus: about 30 s and 60 s on a two-core machine.
+BANK_FUZZ_RUNS := 500000
+PLUGIN_FUZZ_RUNS := 2000
+
+# Exploration with fresh seeds, as long as FUZZ_SECONDS says for each fuzzer; what it finds
+# stays in build-fuzz/ for the next run, and it says how to turn a finding into a regression.
+FUZZ_SECONDS ?= 600
+fuzz:
+	@tools/install-deps.sh build test
+	fuzz/run-fuzzer.sh bank $(FUZZ_SECONDS)
+	fuzz/run-fuzzer.sh plugin $(FUZZ_SECONDS)
 
 test-plain:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON $(TEST_OPTIONS) $(CMAKE_FLAGS)

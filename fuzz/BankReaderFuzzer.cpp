@@ -3,7 +3,7 @@
 // file the reader accepts survives the writer: row 0 saved as a patch reads back, with the
 // same name and numbers that print the same.
 //
-// Built by fuzz/CMakeLists.txt, run by fuzz/run-bank-fuzzer.sh.
+// Built by fuzz/CMakeLists.txt, run by fuzz/run-fuzzer.sh.
 #include <sys/mman.h>
 #include <unistd.h>
 

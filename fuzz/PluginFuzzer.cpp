@@ -7,7 +7,7 @@
 // waveform data alone (the instance then starts from its Init programs, and faster), and an
 // empty one; plus the work folder for the files an input loads and saves. Everything the
 // plug-in can write there is removed before each input, so that an input always plays the
-// same. Built by fuzz/CMakeLists.txt, run by fuzz/run-plugin-fuzzer.sh.
+// same. Built by fuzz/CMakeLists.txt, run by fuzz/run-fuzzer.sh.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (tracing) {
         std::fprintf(stderr, "installation %s\n", installation.tag);
     }
-    session->run(size > 0 ? data + 1 : data, size > 0 ? size - 1 : 0);
+    session->run(size > 0 ? data + 1 : data, size > 0 ? size - 1 : 0,
+                 (header & vnx::fuzz::kOddRatesHeader) == vnx::fuzz::kOddRatesHeader);
     return 0;
 }

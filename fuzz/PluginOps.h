@@ -4,7 +4,9 @@
 // An input is one header byte, then operations until the input ends: an op byte (taken modulo
 // kOpCount) and its arguments. A byte read past the end is 0, so every input is a program.
 // The header's two low bits choose the installation: 0 and 3 waveform data and factory bank,
-// 1 neither, 2 the waveform data alone.
+// 1 neither, 2 the waveform data alone. Unless bits 2 and 3 are both set, the input plays at the
+// rates musicians use: a sample rate outside 22050..192000 Hz is taken as the nearest one of
+// them (a rate that is not a number as 44100).
 //
 // Argument encodings (multi-byte numbers little-endian):
 //   value  kind k, then: k < 0x80: u16 v, the value v / 65535 (in range);
@@ -75,6 +77,10 @@ constexpr float kSpecialValues[16] = {0.0f, 1.0f,  -0.0f,  0.5f, -1.0f, 2.0f,  5
 
 constexpr int32_t kSpecialInts[16] = {-1,   -2,   -128, -4096, 255,   256,     512,       1024,
                                       4095, 4096, 4097, 8192,  65536, 1 << 20, INT32_MIN, INT32_MAX};
+
+constexpr uint8_t kOddRatesHeader = 0x0C;
+constexpr float kLowestMusicianRate = 22050.0f;
+constexpr float kHighestMusicianRate = 192000.0f;
 
 constexpr float kRates[16] = {0.0f,     -1.0f,    -44100.0f, 1.0f,     999.0f,   1000.0f,  8000.0f,   11025.0f,
                               22050.0f, 32000.0f, 44100.0f,  48000.0f, 88200.0f, 96000.0f, 192000.0f, 384000.0f};

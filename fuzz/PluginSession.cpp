@@ -14,6 +14,7 @@
 #include "params/ParameterTable.h"
 #include "platform/Paths.h"
 #include "plugin/SynthPlugin.h"
+#include "plugin/TickControls.h"
 
 extern "C" AEffect* VSTPluginMain(audioMasterCallback audioMaster);
 
@@ -61,8 +62,9 @@ PluginSession::PluginSession(std::string workFolder)
     pendingNull_.reserve(kMaxEvents);
 }
 
-void PluginSession::run(const uint8_t* data, size_t size) {
+void PluginSession::run(const uint8_t* data, size_t size, bool oddRates) {
     resetHost();
+    oddRates_ = oddRates;
     pending_.clear();
     pendingNull_.clear();
     operation_ = 0;
@@ -70,7 +72,7 @@ void PluginSession::run(const uint8_t* data, size_t size) {
     blocks_ = 0;
     frames_ = 0;
     fileOperations_ = 0;
-    peakGain_ = 1.0f;
+    level_ = LevelBound{};
 
     // What the odd paths name; the caller emptied the work folder.
     if (::mkdir(joinPath(workFolder_, "folder").c_str(), 0700) != 0 ||
@@ -116,7 +118,10 @@ void PluginSession::perform(ByteReader& in) {
             playBlock(in);
             break;
         case Op::sampleRate: {
-            const float rate = in.rate();
+            float rate = in.rate();
+            if (!oddRates_) {
+                rate = std::isfinite(rate) ? std::clamp(rate, kLowestMusicianRate, kHighestMusicianRate) : 44100.0f;
+            }
             trace("sampleRate %.9g", rate);
             hostAnswers().sampleRate = rate;
             dispatch(effSetSampleRate, 0, 0, nullptr, rate);
@@ -243,7 +248,9 @@ void PluginSession::playBlock(ByteReader& in) {
     trace("block %d%s%s", frames, accumulating ? " process" : " processReplacing", nullInputs ? " null inputs" : "");
     // The events stay valid until the block is done, as hosts keep them.
     const auto events = deliverEvents();
-    peakGain_ = std::max(peakGain_, plugin_->store().engineInput(param::volume));
+    // The events are in: the voices they start are counted.
+    level_.beforeBlock(plugin_->engine().voiceCount(), tickControls(plugin_->store().values(), 0).output,
+                       plugin_->getSampleRate() != AudioRenderer::kProcessingRate);
 
     // Exactly the block's size, so that a write past it is seen; the plug-in has no inputs,
     // but hosts hand it buffers anyway.
@@ -466,7 +473,7 @@ VstIntPtr PluginSession::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr val
 }
 
 void PluginSession::checkOutput(const std::vector<float>& left, const std::vector<float>& right) const {
-    const float bound = kLevelBound * peakGain_;
+    const float bound = level_.bound();
     for (size_t i = 0; i < left.size(); ++i) {
         for (const float x : {left[i], right[i]}) {
             if (!std::isfinite(x)) {

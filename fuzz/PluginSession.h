@@ -3,9 +3,9 @@
 // through the plug-in's load and save operations, as the editor's buttons call them.
 //
 // The process stops (abort) at the first fault the sanitizers do not see themselves: an output
-// sample that is not finite or beyond a loose level bound, a parameter value outside 0..1, a
-// text the plug-in left without its terminator. VNX_FUZZ_TRACE=1 in the environment prints
-// every operation, for reading a reproducer.
+// sample that is not finite or beyond the level the gains in effect allow (LevelBound.h), a parameter value outside
+// 0..1, a text the plug-in left without its terminator. VNX_FUZZ_TRACE=1 in the environment prints every operation, for
+// reading a reproducer.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fuzz/ByteReader.h"
+#include "fuzz/LevelBound.h"
 #include "vst/VstAbi.h"
 
 namespace vnx {
@@ -28,15 +29,14 @@ public:
     // Files are written into and read from workFolder, which the caller empties between inputs.
     explicit PluginSession(std::string workFolder);
 
-    void run(const uint8_t* data, size_t size);
+    // oddRates: the input may set any sample rate, not only those musicians use.
+    void run(const uint8_t* data, size_t size, bool oddRates);
 
     // Limits that keep one input fast.
     static constexpr int kMaxBlocks = 50;
     static constexpr int64_t kMaxFrames = 32768;
     static constexpr int kMaxFileOperations = 8;
     static constexpr size_t kMaxEvents = 256;
-    // Output level allowed at a master gain of 1; it grows with the largest gain of the input.
-    static constexpr float kLevelBound = 1e4f;
 
 private:
     void perform(ByteReader& in);
@@ -64,6 +64,7 @@ private:
     const bool tracing_;
 
     // Per input.
+    bool oddRates_ = false;
     AEffect* effect_ = nullptr;
     SynthPlugin* plugin_ = nullptr;
     std::vector<VstMidiEvent> pending_;
@@ -73,7 +74,7 @@ private:
     int blocks_ = 0;
     int64_t frames_ = 0;
     int fileOperations_ = 0;
-    float peakGain_ = 1.0f;
+    LevelBound level_;
 };
 
 }  // namespace vnx::fuzz
