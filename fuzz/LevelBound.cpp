@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace vnx::fuzz {
 
 namespace {
@@ -79,8 +78,8 @@ void LevelBound::beforeBlock(int voices, const OutputControls& c, bool convertin
 }
 
 float LevelBound::bound() const {
-    return voices_ * kOscillators * detune_ * flanger_ * chorus_ * kBassBoost * kDcBlocker * echo_ *
-           master_ * converter_;
+    return voices_ * kOscillators * detune_ * flanger_ * chorus_ * kBassBoost * kDcBlocker * echo_ * master_ *
+           converter_;
 }
 
 }  // namespace vnx::fuzz
