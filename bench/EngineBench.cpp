@@ -136,7 +136,7 @@ void SilentBlock(benchmark::State& state) {
     if (state.range(0) == 1) {
         session.play(32);
         session.render(kBlocksPerSecond);
-        session.plugin().engine().allNotesOff(0);
+        session.plugin().engine().allNotesOff();
         session.render(kBlocksPerSecond * 30);
     }
     for (auto _ : state) {

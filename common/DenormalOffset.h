@@ -1,5 +1,7 @@
 // A tiny offset of alternating sign that recursive filter, delay and ring states add so that
-// decaying values never become denormal numbers. One per plug-in instance; audio thread only.
+// decaying values never become denormal numbers. The engine keeps one for its voices, flipped
+// once per voice sample, and the output chain one, flipped once per output sample; audio
+// thread only.
 #pragma once
 
 namespace vnx {
@@ -7,7 +9,6 @@ namespace vnx {
 class DenormalOffset {
 public:
     float value() const { return value_; }
-    // Inverted once per output sample by the block loop and once per voice sample by the engine.
     float flip() {
         value_ = -value_;
         return value_;

@@ -63,6 +63,14 @@ void SynthEngine::removeVoiceAt(int position) {
             held_[h] = nullptr;
         }
     }
+    // A voice taken mid-tick stops there: its plan goes, the others keep their order.
+    for (int j = 0; j < runCount_; ++j) {
+        if (runs_[j].voice == voice) {
+            std::copy(runs_.begin() + j + 1, runs_.begin() + runCount_, runs_.begin() + j);
+            --runCount_;
+            break;
+        }
+    }
     std::copy(voices_.begin() + position + 1, voices_.begin() + voiceCount_, voices_.begin() + position);
     --voiceCount_;
     free_[freeCount_++] = voice;
@@ -70,12 +78,15 @@ void SynthEngine::removeVoiceAt(int position) {
 
 // ---- performance operations -----------------------------------------------------------------
 
-void SynthEngine::noteOn(int note, int velocity, int deltaFrames) {
+void SynthEngine::noteOn(int note, int velocity) {
     if (note > keyZone_.splitKey) {
         Voice* voice = takeVoice();
-        voice->start(note, velocity, std::max(deltaFrames, 0), pitchBend_);
+        voice->start(note, velocity, pitchBend_);
         voices_[voiceCount_++] = voice;
         noise_.reset();
+        if (tickOpen_ && waveBank_ && tickPosition_ < tickLength_) {
+            addRun(*voice, tickPosition_);
+        }
         return;
     }
     // At or below the split key a note sets the key-zone value; playing below the zone moves
@@ -86,22 +97,26 @@ void SynthEngine::noteOn(int note, int velocity, int deltaFrames) {
     keyZone_.zoneValue.store(static_cast<float>(note - (keyZone_.splitKey - 11)) / 11.0f, std::memory_order_relaxed);
 }
 
-void SynthEngine::requestRelease(Voice& voice, int32_t delay) {
+void SynthEngine::startRelease(Voice& voice) {
+    voice.releasing = true;
+    voice.releaseStartTime = voice.envelopeTime;
+}
+
+void SynthEngine::requestRelease(Voice& voice) {
     if (voice.releaseRequested) {
         return;
     }
     voice.releaseRequested = true;
-    voice.releaseDelay = delay;
     // The release falls from wherever the envelopes stand now.
     voice.releaseLevelAmp = ampEnvelope_.level(voice.envelopeTime, 0.0f, false, 1.0f).level;
     voice.releaseLevelFilter = filterEnvelope_.level(voice.envelopeTime, 0.0f, false, 1.0f).level;
     voice.releaseLevelProc = procEnvelope_.level(voice.envelopeTime, 0.0f, false, 1.0f).level;
 }
 
-void SynthEngine::noteOff(int note, int deltaFrames) {
+void SynthEngine::noteOff(int note) {
     for (int i = 0; i < voiceCount_; ++i) {
         if (voices_[i]->note == note && !voices_[i]->releaseRequested) {
-            requestRelease(*voices_[i], deltaFrames);
+            requestRelease(*voices_[i]);
         }
     }
 }
@@ -113,7 +128,7 @@ void SynthEngine::holdNote(int note) {
             if (heldCount_ < kMaxHeld) {
                 held_[heldCount_++] = &voice;
             } else {
-                requestRelease(voice, 0);  // no room to hold it: let it go now
+                requestRelease(voice);  // no room to hold it: let it go now
             }
             return;
         }
@@ -130,37 +145,27 @@ void SynthEngine::setSustain(bool on) {
 void SynthEngine::releaseHeldNotes() {
     for (int h = 0; h < heldCount_; ++h) {
         if (held_[h]) {
-            requestRelease(*held_[h], 0);
+            requestRelease(*held_[h]);
             held_[h] = nullptr;
         }
     }
     heldCount_ = 0;
 }
 
-void SynthEngine::allNotesOff(int deltaFrames) {
+void SynthEngine::allNotesOff() {
     for (int i = 0; i < voiceCount_; ++i) {
-        requestRelease(*voices_[i], deltaFrames);
+        requestRelease(*voices_[i]);
     }
 }
 
-void SynthEngine::allSoundOff(int deltaFrames) {
-    const int32_t at = std::max(deltaFrames, 0);
+void SynthEngine::allSoundOff() {
     for (int i = 0; i < voiceCount_; ++i) {
-        Voice& voice = *voices_[i];
-        if (voice.startDelay > at) {
-            voice.finished = true;  // removed at the next render, unheard
-        } else if (voice.fadeDelay < 0 || voice.fadeDelay > at) {
-            voice.fadeDelay = at;
-        }
+        voices_[i]->fading = true;
     }
-}
-
-void SynthEngine::limitEventDelays(int32_t lastFrame) {
-    for (int i = 0; i < voiceCount_; ++i) {
-        Voice& voice = *voices_[i];
-        voice.startDelay = std::min(voice.startDelay, lastFrame);
-        voice.releaseDelay = std::min(voice.releaseDelay, lastFrame);
-        voice.fadeDelay = std::min(voice.fadeDelay, lastFrame);
+    // Voices sounding in this tick fade from this frame on.
+    for (int j = 0; j < runCount_; ++j) {
+        runs_[j].fadeStep = 1.0f / (kSoundOffSeconds * period_.sampleRate);
+        runs_[j].fadeWait = 0.0f;
     }
 }
 
@@ -188,17 +193,16 @@ void SynthEngine::setController(int controller, float value) {
 
 // ---- rendering ------------------------------------------------------------------------------
 
-void SynthEngine::render(float* left, float* right, int32_t frameCount, float sampleRate) {
-    // The tick modulators, once per period.
+void SynthEngine::beginTick(int32_t frames, float sampleRate) {
+    // The tick modulators, once per tick.
     const ControlFrame& c = controls_;
-    PeriodModulation period;
-    period.sampleRateInt = static_cast<int32_t>(sampleRate);
-    period.sampleRate = sampleRate;
-    period.pitchLfo = pitchLfo(c.tickCount, c.pitchModRate, c.pitchModDepth);
-    period.filterBase = filterLfo_.filterBase(c.tickCount, c.filterLfoRate, c.filterLfoDepth, c.cutoff);
-    period.zone =
+    period_.sampleRateInt = static_cast<int32_t>(sampleRate);
+    period_.sampleRate = sampleRate;
+    period_.pitchLfo = pitchLfo(c.tickCount, c.pitchModRate, c.pitchModDepth);
+    period_.filterBase = filterLfo_.filterBase(c.tickCount, c.filterLfoRate, c.filterLfoDepth, c.cutoff);
+    period_.zone =
         zoneGlide_.step(keyZone_.zoneValue.load(std::memory_order_relaxed), clampFinite(c.zoneGlide, 0.0f, 1.0f));
-    zoneSmoothed_ = period.zone;
+    zoneSmoothed_ = period_.zone;
 
     for (int i = 0; i < voiceCount_;) {
         if (voices_[i]->finished) {
@@ -207,53 +211,61 @@ void SynthEngine::render(float* left, float* right, int32_t frameCount, float sa
             ++i;
         }
     }
+    tickOpen_ = true;
+    tickLength_ = frames;
+    tickPosition_ = 0;
+    runCount_ = 0;
+    tickOffset_ = denormal_.value();
+    tickFlips_ = 0;
     if (!waveBank_) {
         return;
     }
-    // Every voice's control values first, in list order. Voices are then rendered several at a
-    // time side by side. Each voice still sees exactly the denormal offsets and noise values it
+    // Every voice's control values first, in list order; the voices are then rendered several at
+    // a time side by side. Each voice still sees exactly the denormal offsets and noise values it
     // would see if the voices ran one after another: its share of both sequences is worked out
-    // here.
-    const float firstOffset = denormal_.value();
-    int64_t flips = 0;
-    int runCount = 0;
+    // here, for the whole tick.
     for (int i = 0; i < voiceCount_; ++i) {
-        Voice& voice = *voices_[i];
-        if (voice.startDelay > frameCount) {
-            voice.startDelay -= frameCount;
-            if (voice.fadeDelay >= 0) {
-                voice.fadeDelay -= frameCount;  // never below its start delay
-            }
-            continue;
-        }
-        VoiceRun& run = runs_[runCount++];
-        run.voice = &voice;
-        run.start = voice.startDelay;
-        preparePeriod(voice, period, run);
-        run.fadeStep = 0.0f;
-        run.fadeWait = 0.0f;
-        if (voice.fadeDelay >= 0) {
-            run.fadeStep = 1.0f / (kSoundOffSeconds * sampleRate);
-            run.fadeWait = static_cast<float>(std::max(voice.fadeDelay - run.start, 0));
-            voice.fadeDelay = std::max(voice.fadeDelay - frameCount, 0);
-        }
-        const int32_t frames = frameCount - run.start;
-        run.d = (flips + 1) % 2 ? -firstOffset : firstOffset;
-        flips += frames;
-        run.noise = noise_;
-        noise_.skip(static_cast<uint64_t>(frames) * static_cast<uint64_t>(noiseDrawsPerFrame(run.proc.function)));
-        voice.startDelay = 0;
+        addRun(*voices_[i], 0);
     }
-    denormal_.set(flips % 2 ? -firstOffset : firstOffset);
+}
 
-    renderer_->render(runs_.data(), runCount, left, right, frameCount);
+void SynthEngine::addRun(Voice& voice, int32_t start) {
+    VoiceRun& run = runs_[runCount_++];
+    run.voice = &voice;
+    run.start = start;
+    preparePeriod(voice, period_, run);
+    run.fadeStep = voice.fading ? 1.0f / (kSoundOffSeconds * period_.sampleRate) : 0.0f;
+    run.fadeWait = 0.0f;
+    const int32_t frames = tickLength_ - start;
+    run.d = (tickFlips_ + 1) % 2 ? -tickOffset_ : tickOffset_;
+    tickFlips_ += frames;
+    run.noise = noise_;
+    noise_.skip(static_cast<uint64_t>(frames) * static_cast<uint64_t>(noiseDrawsPerFrame(run.proc.function)));
+}
 
-    for (int j = 0; j < runCount; ++j) {
-        finishPeriod(*runs_[j].voice, frameCount - runs_[j].start, period.sampleRateInt);
-        if (runs_[j].ended || runs_[j].voice->fadeGain <= 0.0f || !isFinite(*runs_[j].voice)) {
-            runs_[j].voice->finished = true;
+void SynthEngine::renderTick(float* left, float* right, int32_t frames) {
+    const int32_t from = tickPosition_;
+    const int32_t to = std::min(from + std::max(frames, 0), tickLength_);
+    if (runCount_ > 0 && to > from) {
+        renderer_->render(runs_.data(), runCount_, left, right, from, to);
+    }
+    tickPosition_ = to;
+}
+
+void SynthEngine::endTick() {
+    if (!tickOpen_) {
+        return;
+    }
+    tickOpen_ = false;
+    denormal_.set(tickFlips_ % 2 ? -tickOffset_ : tickOffset_);
+    for (int j = 0; j < runCount_; ++j) {
+        VoiceRun& run = runs_[j];
+        finishPeriod(*run.voice, tickLength_ - run.start, period_.sampleRateInt);
+        if (run.ended || run.voice->fadeGain <= 0.0f || !isFinite(*run.voice)) {
+            run.voice->finished = true;
         }
     }
+    runCount_ = 0;
 }
 
 void SynthEngine::dropNonFiniteVoices() {

@@ -1,7 +1,12 @@
-// The synthesis engine: turns notes into voices and renders them, one control period (10 ms)
-// at a time, into the plug-in's output buffers. It reads the instrument's settings only from the
+// The synthesis engine: turns notes into voices and renders them, one control tick (10 ms) at a
+// time, into the plug-in's output buffers. It reads the instrument's settings only from the
 // control frame it is given, and owns what changes from tick to tick: the pitch and filter LFOs,
-// the key zone and its glide, and the denormal offset.
+// the key zone and its glide, and the denormal offset of the voices.
+//
+// A tick may be rendered in pieces (renderTick), with performance operations between them: each
+// takes effect at the frame the rendering has reached (between ticks: the coming tick's first
+// frame). A voice started mid-tick sounds from that frame with the tick's settings; a release
+// starts at the end of the tick the note-off falls in.
 //
 // Threads: everything runs on the audio thread (MIDI intake and the block loop), except
 // setWaveBank (construction) and resetZoneValue (any thread). Voices come from a fixed pool:
@@ -43,20 +48,16 @@ public:
     void setControls(const ControlFrame& frame);
     const ControlFrame& controls() const { return controls_; }
 
-    // Performance operations (audio thread).
-    void noteOn(int note, int velocity, int deltaFrames);
-    void noteOff(int note, int deltaFrames);
+    // Performance operations (audio thread), at the current frame.
+    void noteOn(int note, int velocity);
+    void noteOff(int note);
     void holdNote(int note);
     void setSustain(bool on);
     bool sustain() const { return sustain_; }
     void releaseHeldNotes();
-    void allNotesOff(int deltaFrames);
-    // All sound off: every voice, held or released, fades out over kSoundOffSeconds from
-    // deltaFrames on and ends; a voice that would only start later never sounds.
-    void allSoundOff(int deltaFrames);
-    // The events given since the last block are for the coming one: a note-on, note-off or
-    // sound-off set to happen beyond its last frame happens at that frame instead.
-    void limitEventDelays(int32_t lastFrame);
+    void allNotesOff();
+    // All sound off: every voice, held or released, fades out over kSoundOffSeconds and ends.
+    void allSoundOff();
     // Reset all controllers: mod wheel 0, pitch bend centred (0), sustain pedal up.
     void resetControllers();
     void setPitchBend(float value);
@@ -64,11 +65,22 @@ public:
 
     static constexpr float kSoundOffSeconds = 0.005f;
 
-    // Adds one control period of frames (at most a period of sampleRate) of every voice into
-    // left and right (never clears), with the settings last given; steps the tick modulators
-    // once. A voice whose state stops being finite is dropped at the end of the period; what it
-    // added is the caller's to discard.
-    void render(float* left, float* right, int32_t frames, float sampleRate);
+    // One control tick of `frames` frames (at most a tick of sampleRate): beginTick steps the
+    // tick modulators and sets every voice up for the tick with the settings last given;
+    // renderTick adds the next frames of every voice into left and right (never clears), until
+    // the tick's frames are done; endTick moves the voices' clocks on and ends the voices that
+    // finished. A voice whose state stops being finite ends with the tick; what it added is the
+    // caller's to discard.
+    void beginTick(int32_t frames, float sampleRate);
+    void renderTick(float* left, float* right, int32_t frames);
+    void endTick();
+    bool tickOpen() const { return tickOpen_; }
+    // A whole tick at once.
+    void render(float* left, float* right, int32_t frames, float sampleRate) {
+        beginTick(frames, sampleRate);
+        renderTick(left, right, frames);
+        endTick();
+    }
     // Ends every voice whose state is not finite (a check of all of them, as after a fault).
     void dropNonFiniteVoices();
 
@@ -82,9 +94,6 @@ public:
     int32_t splitKey() const { return keyZone_.splitKey; }
     // The value the last period used, after its glide.
     float zoneValueSmoothed() const { return zoneSmoothed_; }
-    // The offset that keeps decaying states off denormal numbers; the output chain flips the same
-    // one, once per output sample.
-    DenormalOffset& denormal() { return denormal_; }
 
     const EnvelopeTable& filterEnvelope() const { return filterEnvelope_; }
     const EnvelopeTable& procEnvelope() const { return procEnvelope_; }
@@ -99,8 +108,9 @@ public:
 private:
     Voice* takeVoice();
     void removeVoiceAt(int position);
-    void requestRelease(Voice& voice, int32_t delay);
-    // What the tick modulators give one period.
+    void requestRelease(Voice& voice);
+    static void startRelease(Voice& voice);
+    // What the tick modulators give one tick.
     struct PeriodModulation {
         int32_t sampleRateInt;  // trunc(sample rate)
         float sampleRate;       // Hz
@@ -109,11 +119,14 @@ private:
         float filterBase;       // the filter LFO's cutoff base
     };
 
-    // Control values of one voice for the period (everything but the frames).
+    // A voice's plan for the rest of the tick from frame `start`, after the runs of the voices
+    // before it: its control values, its share of the voices' denormal offsets and noise.
+    void addRun(Voice& voice, int32_t start);
+    // Control values of one voice for the tick (everything but the frames).
     void preparePeriod(Voice& voice, const PeriodModulation& period, VoiceRun& run);
     void computePitchRatios(Voice& voice, const PeriodModulation& period, float procPitch);
     void setupOscillators(Voice& voice);
-    // Envelope clock and release timing after a period of frames.
+    // Envelope clock and release timing after a tick of which the voice rendered frames.
     static void finishPeriod(Voice& voice, int32_t frames, int32_t sampleRateInt);
 
     ControlFrame controls_;
@@ -139,6 +152,15 @@ private:
     NoiseRandom noise_;  // restarts from its seed with every new voice
     ZeroedArray<VoiceRun> runs_{kMaxVoices};
     std::unique_ptr<VoiceRenderer> renderer_;
+
+    // The tick being rendered.
+    bool tickOpen_ = false;
+    int32_t tickLength_ = 0;
+    int32_t tickPosition_ = 0;  // frames rendered of it
+    int runCount_ = 0;
+    PeriodModulation period_{};
+    float tickOffset_ = 0.0f;  // the denormal offset at the tick's start
+    int64_t tickFlips_ = 0;    // voice frames given their offsets so far in the tick
 };
 
 }  // namespace vnx

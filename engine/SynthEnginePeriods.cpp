@@ -1,5 +1,5 @@
-// SynthEngine, its per-voice periods: the control values of one voice for one control period,
-// and its clocks after the period (the frames themselves are rendered by VoiceGroup). Audio thread.
+// SynthEngine, its per-voice ticks: the control values of one voice for one control tick, and
+// its clocks after the tick (the frames themselves are rendered by VoiceGroup). Audio thread.
 #include <algorithm>
 #include <cmath>
 
@@ -89,13 +89,8 @@ void SynthEngine::preparePeriod(Voice& voice, const PeriodModulation& mod, Voice
 
 void SynthEngine::finishPeriod(Voice& voice, int32_t frames, int32_t sampleRateInt) {
     voice.envelopeTime += static_cast<float>(frames) * 100.0f / static_cast<float>(sampleRateInt);
-    if (voice.releaseRequested) {
-        voice.releaseDelay = std::max(voice.releaseDelay - frames, 0);
-        if (voice.releaseDelay < 1 && !voice.releasing) {
-            voice.releasing = true;
-            voice.releaseDelay = 0;
-            voice.releaseStartTime = voice.envelopeTime;
-        }
+    if (voice.releaseRequested && !voice.releasing) {
+        startRelease(voice);
     }
 }
 

@@ -11,12 +11,10 @@ namespace vnx {
 
 struct Voice {
     int32_t note = 0;
-    int32_t velocity = 0;       // 1..127
-    float pitchBend = 0.0f;     // semitones
-    float modWheel = 0.0f;      // 0..1
-    int32_t startDelay = 0;     // frames to wait before sounding
-    int32_t releaseDelay = -1;  // frames from the period start to the release; -1 until requested
-    bool releaseRequested = false;
+    int32_t velocity = 0;           // 1..127
+    float pitchBend = 0.0f;         // semitones
+    float modWheel = 0.0f;          // 0..1
+    bool releaseRequested = false;  // the note was let go: the release starts at the end of the tick
     bool releasing = false;
     bool finished = false;
     float envelopeTime = 0.0f;  // envelope steps of 10 ms
@@ -24,9 +22,9 @@ struct Voice {
     float releaseLevelAmp = 0.0f;
     float releaseLevelFilter = 0.0f;
     float releaseLevelProc = 0.0f;
-    // All sound off: from fadeDelay frames after the period start the voice's output falls in a
-    // straight line to silence (fadeGain 1 to 0), and then it ends. -1: no fade.
-    int32_t fadeDelay = -1;
+    // All sound off: from then on the voice's output falls in a straight line to silence
+    // (fadeGain 1 to 0), and then it ends.
+    bool fading = false;
     float fadeGain = 1.0f;
 
     Oscillator oscillators[3];
@@ -40,7 +38,7 @@ struct Voice {
 
     // A fresh voice for a note-on; every stage state back at its start. Copies a constant fresh
     // voice rather than building one on the (audio thread's) stack: a voice is some 17 KB.
-    void start(int32_t newNote, int32_t newVelocity, int32_t delayFrames, float bend);
+    void start(int32_t newNote, int32_t newVelocity, float bend);
 };
 
 extern const Voice kFreshVoice;
@@ -49,11 +47,10 @@ extern const Voice kFreshVoice;
 // smoothing, proc and filter states). About fifty values: cheap enough once per period.
 bool isFinite(const Voice& voice);
 
-inline void Voice::start(int32_t newNote, int32_t newVelocity, int32_t delayFrames, float bend) {
+inline void Voice::start(int32_t newNote, int32_t newVelocity, float bend) {
     *this = kFreshVoice;
     note = newNote;
     velocity = newVelocity;
-    startDelay = delayFrames;
     pitchBend = bend;
 }
 

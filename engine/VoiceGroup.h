@@ -14,21 +14,24 @@
 
 namespace vnx {
 
-// Whether two voices can share a group: same start frame, proc function and filter switches.
+// Whether two voices can share a group: same start frame, proc function and filter switches; and
+// the same without the start.
 bool sameVoiceGroup(const VoiceRun& a, const VoiceRun& b);
+bool sameGroupSettings(const VoiceRun& a, const VoiceRun& b);
 
-// The state of up to lanesOf<L> voices for one control period. A renderer owns its groups and
-// reuses them for every period.
+// The state of up to lanesOf<L> voices for a piece of one control tick. A renderer owns its
+// groups and reuses them for every piece.
 template <class L, class Isa>
 class VoiceGroupOf {
 public:
     static constexpr int kLanes = lanesOf<L>;
     static constexpr int kChunk = 32;  // frames per stage
 
-    // Takes count (1..kLanes) voices that can share a group. Lanes without a voice repeat the
-    // first voice and play into scratchLine; their results are dropped.
-    void load(VoiceRun* runs, int count, float* scratchLine);
-    // Hands the lanes' state back to the voices.
+    // Takes count (1..kLanes) voices that can share a group, to be rendered from frame `from`
+    // of the tick on (or their start, when later). Lanes without a voice repeat the first voice
+    // and play into scratchLine; their results are dropped.
+    void load(VoiceRun* runs, int count, float* scratchLine, int32_t from);
+    // Hands the lanes' state back to the voices and their runs.
     void store();
 
     int count() const { return count_; }
@@ -65,7 +68,7 @@ private:
     bool bypass_ = false;
     int count_ = 0;
     int32_t start_ = 0;
-    std::array<Voice*, kLanes> voices_{};
+    std::array<VoiceRun*, kLanes> runs_{};
 
     // The prepared chunk.
     ProcFrameOf<L> frames_[kChunk];

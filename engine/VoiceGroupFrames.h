@@ -60,18 +60,18 @@ void forEachMovingOscillatorValue(LaneOscillator& lanes, VoiceOscillator& voice,
 }  // namespace voice_group_detail
 
 template <class L, class Isa>
-[[gnu::flatten]] void VoiceGroupOf<L, Isa>::load(VoiceRun* runs, int count, float* scratchLine) {
+[[gnu::flatten]] void VoiceGroupOf<L, Isa>::load(VoiceRun* runs, int count, float* scratchLine, int32_t from) {
     for (int l = 0; l < kLanes; ++l) {
         const bool real = l < count;
         VoiceRun& run = runs[real ? l : 0];
         loadLane(l, run, real ? run.voice->proc.flangerLine.data() : scratchLine);
-        voices_[static_cast<size_t>(l)] = real ? run.voice : nullptr;
+        runs_[static_cast<size_t>(l)] = real ? &run : nullptr;
     }
     for (auto& osc : osc_) {
         osc.narrowSteps();
     }
     count_ = count;
-    start_ = runs[0].start;
+    start_ = std::max(runs[0].start, from);
     bypass_ = runs[0].bypass;
     fading_ = false;
     for (int l = 0; l < count; ++l) {
@@ -82,7 +82,11 @@ template <class L, class Isa>
 template <class L, class Isa>
 [[gnu::flatten]] void VoiceGroupOf<L, Isa>::store() {
     for (int l = 0; l < count_; ++l) {
-        storeLane(l, *voices_[static_cast<size_t>(l)]);
+        VoiceRun& run = *runs_[static_cast<size_t>(l)];
+        storeLane(l, *run.voice);
+        run.d = laneGet(d_, l);
+        run.noise = noise_[static_cast<size_t>(l)];
+        run.fadeWait = laneGet(fadeWait_, l);
     }
 }
 

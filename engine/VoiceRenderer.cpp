@@ -134,12 +134,12 @@ public:
 
     LanePath path() const override { return renderers_.back()->path(); }
 
-    void render(VoiceRun* runs, int count, float* left, float* right, int32_t frames) override {
+    void render(VoiceRun* runs, int count, float* left, float* right, int32_t from, int32_t to) override {
         size_t k = 0;
         while (k + 1 < renderers_.size() && lanesOfPath(renderers_[k]->path()) < count) {
             ++k;
         }
-        renderers_[k]->render(runs, count, left, right, frames);
+        renderers_[k]->render(runs, count, left, right, from, to);
     }
 
 private:

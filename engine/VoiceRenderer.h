@@ -31,10 +31,11 @@ public:
     // share no code with the rest of the program.
     virtual ~VoiceRenderer();
     virtual LanePath path() const = 0;
-    // Adds the voices of runs[0..count) into left and right up to frame `frames`, each from its
-    // start frame, and leaves their state in the voices. Runs of voices that can share a group
-    // (sameVoiceGroup) are next to each other when they should be rendered together.
-    virtual void render(VoiceRun* runs, int count, float* left, float* right, int32_t frames) = 0;
+    // Adds frames [from, to) of the tick of the voices of runs[0..count) into left[0..to − from)
+    // and right, each from its start frame, and leaves their state in the voices and the runs.
+    // Rendering a tick in pieces gives the same bits as at once. Runs of voices that can share a
+    // group (sameVoiceGroup) are next to each other when they should be rendered together.
+    virtual void render(VoiceRun* runs, int count, float* left, float* right, int32_t from, int32_t to) = 0;
 
 protected:
     VoiceRenderer();

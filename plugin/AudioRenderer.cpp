@@ -32,10 +32,6 @@ void AudioRenderer::programChanged() {
     checkState_.store(true, std::memory_order_relaxed);
 }
 
-void AudioRenderer::prepareEvents(const ParameterState& values) {
-    engine_.setControls(tickControls(values, tickCountFor(sampleClock_, controlPeriod())).engine);
-}
-
 bool AudioRenderer::prepareConversion(float hostRate) {
     const float rate = converterRate(hostRate);
     if (rate == kProcessingRate) {
@@ -45,13 +41,6 @@ bool AudioRenderer::prepareConversion(float hostRate) {
         converter_.setRates(kProcessingRate, rate);
     }
     return true;
-}
-
-int32_t AudioRenderer::frameOffset(int32_t hostOffset, float hostRate) {
-    if (!prepareConversion(hostRate)) {
-        return hostOffset;
-    }
-    return static_cast<int32_t>(std::min<int64_t>(converter_.inputOffsetOf(hostOffset), INT32_MAX));
 }
 
 // Requests from other threads, taken before any sample of the tick.
@@ -127,62 +116,105 @@ OutputTick AudioRenderer::outputTick(const OutputControls& c, float fade) const 
     return tick;
 }
 
+void AudioRenderer::beginTick(const ParameterState& values, TempoSource& tempo) {
+    takeRequests();
+    const int64_t tickCount = tickCountFor(processingClock_, kTickFrames);
+    const float fade = stepFade();
+    const TickControls controls = tickControls(values, tickCount);
+    updateEchoLengths(controls.output, tempo);
+    output_.flanger.tickLfo(tickCount, controls.output.flangeRate, controls.output.flangeRandom, random_);
+    output_.detune.tick(controls.output.oscillatorCount, controls.output.detune);
+    output_.chorus.tickLfo(tickCount, controls.output.chorusRate);
+    tick_ = outputTick(controls.output, fade);
+    engine_.setControls(controls.engine);
+    engine_.beginTick(kTickFrames, kProcessingRate);
+}
+
+void AudioRenderer::renderPiece(float* left, float* right, int32_t frames) {
+    std::fill_n(left, frames, 0.0f);
+    std::fill_n(right, frames, 0.0f);
+    engine_.renderTick(left, right, frames);
+    // A voice that went wrong this tick is dropped by the engine; what it added already is kept
+    // out of the chain here.
+    replaceNonFinite(left, right, 0, frames);
+    output_.process(left, right, 0, frames, tick_, denormal_);
+    processingClock_ += frames;
+    if (processingClock_ % kTickFrames == 0) {
+        engine_.endTick();
+    }
+}
+
+void AudioRenderer::applyEvents(TimedEvents& events, int32_t hostFrame) {
+    while (events.nextFrame() >= 0 && (hostFrame < 0 || events.nextFrame() <= hostFrame)) {
+        if (events.applyNext() && engine_.tickOpen()) {
+            // A program change from MIDI silences the rest of its tick; the next one starts the
+            // fade from silence.
+            tick_.fadeGain = 0.0f;
+        }
+    }
+}
+
 void AudioRenderer::process(float* const* outputs, int32_t frames, float hostRate, const ParameterState& values,
-                            TempoSource& tempo) {
-    const int32_t period = controlPeriodFor(hostRate);
-    controlPeriod_.store(period, std::memory_order_relaxed);
+                            TempoSource& tempo, TimedEvents& events) {
     hostRate_.store(hostRate, std::memory_order_relaxed);
     if (frames <= 0 || !outputs || !outputs[0] || !outputs[1]) {
+        applyEvents(events, -1);
         return;
     }
-    // A MIDI event's offset beyond the block (a host's mistake) counts as its last frame.
-    engine_.limitEventDelays(frameOffset(frames - 1, hostRate));
     float* left = outputs[0];
     float* right = outputs[1];
-    DenormalOffset& denormal = engine_.denormal();
-    std::fill(left, left + frames, denormal.value());
-    std::fill(right, right + frames, denormal.value());
-    // Everything runs at the processing rate; at any other host rate each tick's frames are
-    // rendered into the renderer's own buffers and converted.
+    // Everything runs at the processing rate; at any other host rate the frames are rendered into
+    // the renderer's own buffers, a piece at a time, and converted.
     const bool converting = prepareConversion(hostRate);
-
-    int32_t pos = 0;
-    while (pos < frames) {
-        takeRequests();
-        const int64_t tickCount = tickCountFor(sampleClock_, period);
-        const float fade = stepFade();
-        const int32_t len = std::min(frames - pos, period);
-        // The frames of this tick at the processing rate, and where they go.
-        const int32_t tickFrames = converting ? std::min(converter_.inputNeeded(len), kMaxTickFrames) : len;
-        float* tickLeft = converting ? tickLeft_.data() : left + pos;
-        float* tickRight = converting ? tickRight_.data() : right + pos;
-        if (converting) {
-            std::fill_n(tickLeft, tickFrames, denormal.value());
-            std::fill_n(tickRight, tickFrames, denormal.value());
+    const int32_t needed = converting ? converter_.inputNeeded(frames) : frames;
+    const int64_t firstOutput = converter_.outputFrames();
+    const int64_t firstInput = converter_.inputFrames();
+    // The processing frame (from the block's start) that a host frame of the block lies at.
+    const auto processingFrameOf = [&](int32_t hostFrame) -> int64_t {
+        return converting ? converter_.inputFrameOf(firstOutput + hostFrame) - firstInput : hostFrame;
+    };
+    int32_t done = 0;    // processing frames rendered
+    int32_t pulled = 0;  // host frames converted
+    for (;;) {
+        // The events at this frame, before the tick that may start here.
+        while (events.nextFrame() >= 0 && processingFrameOf(events.nextFrame()) <= done) {
+            applyEvents(events, events.nextFrame());
         }
-
-        const TickControls controls = tickControls(values, tickCount);
-        updateEchoLengths(controls.output, tempo);
-        output_.flanger.tickLfo(tickCount, controls.output.flangeRate, controls.output.flangeRandom, random_);
-        engine_.setControls(controls.engine);
-        engine_.render(tickLeft, tickRight, tickFrames, kProcessingRate);
-        // A voice that went wrong this period is dropped by the engine; what it added already is
-        // kept out of the chain here.
-        replaceNonFinite(tickLeft, tickRight, 0, tickFrames);
-        output_.detune.tick(controls.output.oscillatorCount, controls.output.detune);
-        output_.chorus.tickLfo(tickCount, controls.output.chorusRate);
-        output_.process(tickLeft, tickRight, 0, tickFrames, outputTick(controls.output, fade), denormal);
-        if (converting) {
-            converter_.push(tickLeft, tickRight, tickFrames);
-            converter_.pull(left + pos, right + pos, len);
+        if (done == needed) {
+            break;
         }
-        sampleClock_ += len;
-        // The host never sees a non-finite sample; a stage that made one starts afresh.
-        if (replaceNonFinite(left, right, pos, pos + len)) {
-            output_.clearNonFinite();
+        if (!engine_.tickOpen()) {
+            beginTick(values, tempo);
         }
-        pos += len;
+        int32_t n = std::min(needed - done, kTickFrames - static_cast<int32_t>(processingClock_ % kTickFrames));
+        if (events.nextFrame() >= 0) {
+            n = static_cast<int32_t>(std::min<int64_t>(n, processingFrameOf(events.nextFrame()) - done));
+        }
+        if (!converting) {
+            renderPiece(left + done, right + done, n);
+            if (replaceNonFinite(left, right, done, done + n)) {
+                output_.clearNonFinite();  // the host never sees a non-finite sample
+            }
+        } else {
+            renderPiece(pieceLeft_.data(), pieceRight_.data(), n);
+            converter_.push(pieceLeft_.data(), pieceRight_.data(), n);
+            const int ready = converter_.outputsReady(frames - pulled);
+            converter_.pull(left + pulled, right + pulled, ready);
+            if (replaceNonFinite(left, right, pulled, pulled + ready)) {
+                output_.clearNonFinite();
+            }
+            pulled += ready;
+        }
+        done += n;
     }
+    if (converting && pulled < frames) {
+        // A block whose frames the input pushed before already covers (a high host rate).
+        const int ready = converter_.outputsReady(frames - pulled);
+        converter_.pull(left + pulled, right + pulled, ready);
+        pulled += ready;
+    }
+    applyEvents(events, -1);  // none should be left
+    hostClock_ += frames;
 }
 
 }  // namespace vnx

@@ -1,5 +1,7 @@
 #include "plugin/MidiRouter.h"
 
+#include <algorithm>
+
 namespace vnx {
 
 namespace {
@@ -13,8 +15,10 @@ constexpr int kMidiPrograms = 64;
 
 }  // namespace
 
-void MidiRouter::route(const VstEvents& events, float hostRate, const ParameterState& values) {
-    renderer_.prepareEvents(values);
+void MidiRouter::queue(const VstEvents& events) {
+    if (next_ == count_) {
+        count_ = next_ = 0;  // the last block took them all
+    }
     VstEvent* const* entries = events.events;  // numEvents of them, past the declared two
     for (VstInt32 i = 0; i < events.numEvents; ++i) {
         const VstEvent* event = entries[i];
@@ -22,13 +26,39 @@ void MidiRouter::route(const VstEvents& events, float hostRate, const ParameterS
             continue;
         }
         const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
-        handle(reinterpret_cast<const unsigned char*>(midi->midiData),
-               renderer_.frameOffset(midi->deltaFrames, hostRate), values);
+        const auto* data = reinterpret_cast<const unsigned char*>(midi->midiData);
+        if (count_ < kQueueSize) {
+            queued_[count_++] = {midi->deltaFrames, {data[0], data[1], data[2]}};
+        } else {
+            handle(data);
+        }
     }
 }
 
-void MidiRouter::handle(const unsigned char* data, int32_t offset, const ParameterState& values) {
-    SynthEngine& engine = renderer_.engine();
+void MidiRouter::prepareBlock(int32_t frames) {
+    const int32_t last = std::max(frames - 1, 0);
+    for (size_t i = next_; i < count_; ++i) {
+        queued_[i].offset = std::clamp(queued_[i].offset, 0, last);
+    }
+    // Hosts send their lists in order; insertion sort keeps the rare exception cheap and stable.
+    for (size_t i = next_ + 1; i < count_; ++i) {
+        const Queued event = queued_[i];
+        size_t j = i;
+        for (; j > next_ && queued_[j - 1].offset > event.offset; --j) {
+            queued_[j] = queued_[j - 1];
+        }
+        queued_[j] = event;
+    }
+}
+
+bool MidiRouter::applyNext() {
+    if (next_ >= count_) {
+        return false;
+    }
+    return handle(queued_[next_++].data);
+}
+
+bool MidiRouter::handle(const unsigned char* data) {
     const int status = data[0] & 0xF0;
     const int data1 = data[1];
     const int data2 = data[2];
@@ -38,34 +68,34 @@ void MidiRouter::handle(const unsigned char* data, int32_t offset, const Paramet
             const int note = data1 & 0x7F;
             const int velocity = status == 0x80 ? 0 : data2 & 0x7F;
             if (velocity > 0) {
-                engine.noteOn(note, velocity, offset);
-            } else if (engine.sustain()) {
-                engine.holdNote(note);
+                engine_.noteOn(note, velocity);
+            } else if (engine_.sustain()) {
+                engine_.holdNote(note);
             } else {
-                engine.noteOff(note, offset);
+                engine_.noteOff(note);
             }
-            break;
+            return false;
         }
         case 0xE0:
-            engine.setPitchBend(static_cast<float>((data1 + data2 * 128 - 8191.5) / 8191.5));
-            break;
+            engine_.setPitchBend(static_cast<float>((data1 + data2 * 128 - 8191.5) / 8191.5));
+            return false;
         case 0xB0:
             if (data1 == kSustainPedal) {
-                engine.setSustain(data2 != 0);
+                engine_.setSustain(data2 != 0);
             }
             if (data1 < kFirstUnusedController) {
-                engine.setController(data1, static_cast<float>(data2) / 127.0f);
+                engine_.setController(data1, static_cast<float>(data2) / 127.0f);
             }
             if (data1 == kAllSoundOff) {
-                engine.allSoundOff(offset);
+                engine_.allSoundOff();
             }
             if (data1 == kResetAllControllers) {
-                engine.resetControllers();
+                engine_.resetControllers();
             }
             if (data1 == kAllNotesOff) {
-                engine.allNotesOff(offset);
+                engine_.allNotesOff();
             }
-            break;
+            return false;
         case 0xC0: {
             // Program change reaches programs 1..64; numbers 64..127 fold onto them.
             int program = data1;
@@ -74,12 +104,12 @@ void MidiRouter::handle(const unsigned char* data, int32_t offset, const Paramet
             }
             if (program >= 0 && program < kMidiPrograms) {
                 programs_.midiProgramChange(program);
-                renderer_.prepareEvents(values);  // the events after it play the new program
+                return true;
             }
-            break;
+            return false;
         }
         default:
-            break;
+            return false;
     }
 }
 

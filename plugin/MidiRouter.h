@@ -1,8 +1,13 @@
-// MIDI events of the coming block: each is applied at once, with its frame offset, to the
-// engine, or (a program change) handed to the plug-in. All 16 channels play the same instrument.
-// Audio thread only.
+// MIDI events of the coming block: kept from processEvents until the block renders, then each is
+// applied to the engine, or (a program change) handed to the plug-in, when the rendering reaches
+// its frame. All 16 channels play the same instrument. Audio thread only.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/SynthEngine.h"
 #include "plugin/AudioRenderer.h"
 #include "vst/VstAbi.h"
 
@@ -17,18 +22,38 @@ protected:
     ~ProgramChangeTarget() = default;
 };
 
-class MidiRouter {
+class MidiRouter final : public TimedEvents {
 public:
-    MidiRouter(AudioRenderer& renderer, ProgramChangeTarget& programs) : renderer_(renderer), programs_(programs) {}
+    static constexpr size_t kQueueSize = 4096;
 
-    // Every MIDI event of the list, in order; other event kinds and null entries are skipped.
-    void route(const VstEvents& events, float hostRate, const ParameterState& values);
+    MidiRouter(SynthEngine& engine, ProgramChangeTarget& programs) : engine_(engine), programs_(programs) {}
+
+    // Keeps every MIDI event of the list for the coming block; other event kinds and null entries
+    // are skipped. Events beyond kQueueSize before a block are applied at once.
+    void queue(const VstEvents& events);
+    // Before a block of frames: the kept events in the order of their frames (in list order at
+    // the same frame). An offset beyond the block is taken as its last frame, one before it as
+    // its first: an event is for this block, not one to be held for hours.
+    void prepareBlock(int32_t frames);
+
+    // TimedEvents: the block's events, one at a time.
+    int32_t nextFrame() const override { return next_ < count_ ? queued_[next_].offset : -1; }
+    bool applyNext() override;
 
 private:
-    void handle(const unsigned char* data, int32_t offset, const ParameterState& values);
+    struct Queued {
+        int32_t offset;  // frames into the host's block
+        unsigned char data[3];
+    };
 
-    AudioRenderer& renderer_;
+    // True for a program change.
+    bool handle(const unsigned char* data);
+
+    SynthEngine& engine_;
     ProgramChangeTarget& programs_;
+    std::array<Queued, kQueueSize> queued_{};
+    size_t count_ = 0;
+    size_t next_ = 0;
 };
 
 }  // namespace vnx

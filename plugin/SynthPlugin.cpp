@@ -166,7 +166,7 @@ void SynthPlugin::resume() {
 VstInt32 SynthPlugin::processEvents(VstEvents* events) {
     applyDeferredProgramChange();
     if (events) {
-        midi_.route(*events, getSampleRate(), store_.values());
+        midi_.queue(*events);
     }
     return 1;
 }
@@ -191,7 +191,8 @@ void SynthPlugin::render(float** outputs, VstInt32 sampleFrames) {
     }
     applyDeferredProgramChange();
     updateSampleRate();
-    renderer_.process(outputs, sampleFrames, getSampleRate(), store_.values(), *this);
+    midi_.prepareBlock(sampleFrames);
+    renderer_.process(outputs, sampleFrames, getSampleRate(), store_.values(), *this, midi_);
 }
 
 bool SynthPlugin::hostTempo(double& beatsPerMinute) {

@@ -115,7 +115,7 @@ private:
 
     ParameterStore store_;
     AudioRenderer renderer_{store_.random()};
-    MidiRouter midi_{renderer_, *this};
+    MidiRouter midi_{renderer_.engine(), *this};
     BankFileService files_{store_};
     HostSession session_{store_};
     InstallationStatus installation_;

@@ -1,5 +1,7 @@
 // One channel's echo: a buffer of delayCapacity samples with a write and a read position that
-// move together, so the echo time is their distance modulo the active length.
+// move together, wrapping at the active length. Whenever that length changes (and at the first
+// sample) the read position is set onto the write position: the read then takes the sample
+// written one full length earlier, so the echo returns after exactly the active length.
 //
 // Threads: requestClear() may be called from any thread (the host's parameter changes);
 // everything else belongs to the audio thread. A request is one atomic count (the largest asked
@@ -37,9 +39,13 @@ public:
     // Audio thread, per sample. Returns mixed = mix·buffer[read] + (1 − mix)·x and stores
     // d + x + mixed·feedback·0.75 (the feedback takes the dry part too). Then each position moves
     // on by one, or returns to 0 when it is at or past activeLength − 1; activeLength is limited
-    // to 0..delayCapacity, so the positions stay inside the buffer whatever it is. mix and
-    // feedback are limited to 0..1 (loop gain at most 0.75); non-finite values count as 0.
+    // to 0..delayCapacity, so the positions stay inside the buffer whatever it is (a length of 0
+    // or 1 gives an echo of one sample). mix and feedback are limited to 0..1 (loop gain at most
+    // 0.75); non-finite values count as 0.
     float process(float x, float mix, float feedback, int32_t activeLength, float d) {
+        if (activeLength != length_) [[unlikely]] {
+            realign(activeLength);
+        }
         const float mu = limitInput(mix, 0.0f, 1.0f);
         const float phi = limitInput(feedback, 0.0f, 1.0f);
         const int32_t last = std::clamp(activeLength, 0, delayCapacity) - 1;
@@ -64,10 +70,19 @@ public:
 private:
     static_assert(std::atomic<int32_t>::is_always_lock_free);
 
+    // A new active length: the write position kept where it fits, the read position onto it.
+    void realign(int32_t activeLength) {
+        length_ = activeLength;
+        if (write_ >= std::clamp(activeLength, 1, delayCapacity)) {
+            write_ = 0;
+        }
+        read_ = write_;
+    }
+
     ZeroedArray<float> buffer_{delayCapacity};
-    // Half a buffer apart at start: a full-length echo is heard 24000 samples later.
-    int32_t write_ = delayCapacity / 2;
+    int32_t write_ = 0;
     int32_t read_ = 0;
+    int32_t length_ = -1;                   // the active length the positions are aligned for
     int32_t written_ = 0;                   // samples 0..written_ − 1 may hold something other than zero
     std::atomic<int32_t> clearRequest_{0};  // samples to clear at the next tick
 };

@@ -59,24 +59,33 @@ void RateConverter::setRates(double inputRate, double outputRate) {
             row[i] = static_cast<float>(row[i] / sum);  // unity gain at DC for every phase
         }
     }
-    position_ = -static_cast<double>(halfWidth_ + 1);
+    pulled_ = 0;
     written_ = 0;
     left_.fill(0.0f);
     right_.fill(0.0f);
+}
+
+int64_t RateConverter::inputFrameOf(int64_t k) const {
+    if (k <= 0) {
+        return 0;
+    }
+    // Output frame j reads inputs up to floor(time of j) + halfWidth.
+    return std::max<int64_t>(static_cast<int64_t>(std::floor(positionOf(k - 1))) + halfWidth_ + 1, 0);
 }
 
 int RateConverter::inputNeeded(int n) const {
     if (n <= 0) {
         return 0;
     }
-    const double last = position_ + static_cast<double>(n - 1) * step_;
-    const int64_t needed = static_cast<int64_t>(std::floor(last)) + halfWidth_ + 1 - written_;
-    return static_cast<int>(std::max<int64_t>(needed, 0));
+    return static_cast<int>(std::max<int64_t>(inputFrameOf(pulled_ + n) - written_, 0));
 }
 
-int64_t RateConverter::inputOffsetOf(int offset) const {
-    const double at = position_ + static_cast<double>(std::max(offset, 0)) * step_;
-    return std::max<int64_t>(static_cast<int64_t>(std::floor(at)) + halfWidth_ + 1 - written_, 0);
+int RateConverter::outputsReady(int limit) const {
+    int n = 0;
+    while (n < limit && inputFrameOf(pulled_ + n + 1) <= written_) {
+        ++n;
+    }
+    return n;
 }
 
 void RateConverter::push(const float* left, const float* right, int n) {
@@ -90,8 +99,9 @@ void RateConverter::push(const float* left, const float* right, int n) {
 
 void RateConverter::pull(float* left, float* right, int n) {
     for (int k = 0; k < n; ++k) {
-        const double base = std::floor(position_);
-        const double fraction = (position_ - base) * kPhases;
+        const double position = positionOf(pulled_);
+        const double base = std::floor(position);
+        const double fraction = (position - base) * kPhases;
         const int phase = std::min(static_cast<int>(fraction), kPhases - 1);
         const float mix = static_cast<float>(fraction - phase);
         const auto first = static_cast<int64_t>(base) - halfWidth_ + 1;
@@ -105,7 +115,7 @@ void RateConverter::pull(float* left, float* right, int n) {
         }
         left[k] = l;
         right[k] = r;
-        position_ += step_;
+        ++pulled_;
     }
 }
 

@@ -3,7 +3,10 @@
 // 128 phases, linear between phases, low-passed below the lower of the two Nyquist frequencies.
 // The output lags the input by kHalfWidth + 1 input samples (about 0.75 ms).
 //
-// Streaming: before producing n output frames the caller pushes inputNeeded(n) input frames.
+// Streaming: before producing n output frames the caller pushes inputNeeded(n) input frames; it
+// may push them in pieces and pull what outputsReady() allows in between. Output frame k lies at
+// input time k · step from the last setRates, however the stream is cut into blocks and pieces:
+// the output and the input frame of an event (inputFrameOf) depend only on the frame counts.
 // Audio thread only; setRates computes the kernel table (no allocation).
 #pragma once
 
@@ -27,9 +30,14 @@ public:
 
     // Input frames to push before the next n output frames can be pulled.
     int inputNeeded(int n) const;
-    // The number of input frames pushed from now on before the input that lines up with output
-    // frame offset from now (for timing events given in output frames).
-    int64_t inputOffsetOf(int offset) const;
+    // The input frames that the output frames before output frame k (counted since setRates)
+    // need: where an event at output frame k lies in the input.
+    int64_t inputFrameOf(int64_t k) const;
+    // Frames pulled and pushed since setRates.
+    int64_t outputFrames() const { return pulled_; }
+    int64_t inputFrames() const { return written_; }
+    // How many of the next output frames (at most limit) the input pushed so far allows.
+    int outputsReady(int limit) const;
 
     void push(const float* left, const float* right, int n);
     void pull(float* left, float* right, int n);
@@ -42,8 +50,11 @@ private:
     double outputRate_ = 0.0;
     double step_ = 1.0;  // input samples per output sample
     int halfWidth_ = kHalfWidth;
-    double position_ = 0.0;  // input time of the next output, in samples since the start
-    int64_t written_ = 0;    // input samples pushed since the start
+    // Input time of output frame k, in input samples since the start.
+    double positionOf(int64_t k) const { return static_cast<double>(k) * step_ - (halfWidth_ + 1); }
+
+    int64_t pulled_ = 0;   // output frames pulled since the start
+    int64_t written_ = 0;  // input samples pushed since the start
     // Written by setRates before any use: left unset until then, the pages stay untouched in an
     // instance that never converts.
     std::array<float, kRingSize> left_;

@@ -1,5 +1,5 @@
-// The echo delays: echo times from the positions, mix and feedback, short and shrinking lengths,
-// clear requests, and the free and tempo-synced lengths.
+// The echo delays: echo times, mix and feedback, short and shrinking lengths, clear requests, and
+// the free and tempo-synced lengths.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,20 +19,36 @@ std::unique_ptr<EchoDelay> freshEcho() {
     return std::make_unique<EchoDelay>();
 }
 
-// Fresh positions are write 24000, read 0. At length 48000 they stay 24000 apart; at 24000 the
-// write position wraps at once and then runs one slot behind the read position.
-TEST(EchoDelay, FreshPositionsSetTheEchoTime) {
+// The echo returns after exactly its active length: on a fresh echo, after a shorter length and
+// after a longer one, whatever length came before (the read position is set onto the write
+// position at every change of length).
+TEST(EchoDelay, AnEchoReturnsAfterItsLengthWhateverCameBefore) {
     struct Case {
+        std::vector<int32_t> before;  // lengths played for a while first
         int32_t length;
-        int delay;
     };
-    for (const Case& c : {Case{24000, 23999}, Case{48000, 24000}}) {
+    const Case cases[] = {
+        {{}, 24000},
+        {{}, 48000},
+        {{}, 36000},
+        {{}, 1000},
+        {{1000}, 48000},
+        {{48000}, 1000},
+        {{24000, 6000}, 36000},
+        {{47999, 48000}, 47999},
+    };
+    for (const Case& c : cases) {
         auto echo = freshEcho();
+        for (const int32_t length : c.before) {
+            for (int n = 0; n < 30011; ++n) {
+                echo->process(0.0f, 1.0f, 0.0f, length, 0.0f);
+            }
+        }
         std::vector<float> out;
-        for (int n = 0; n < 60000; ++n) {
+        for (int n = 0; n < c.length + 200; ++n) {
             out.push_back(echo->process(n == 100 ? 1.0f : 0.0f, 1.0f, 0.0f, c.length, 0.0f));
         }
-        EXPECT_EQ(nonZero(out), (std::map<int, float>{{100 + c.delay, 1.0f}})) << "length " << c.length;
+        EXPECT_EQ(nonZero(out), (std::map<int, float>{{100 + c.length, 1.0f}})) << "length " << c.length;
     }
 }
 
@@ -51,10 +67,10 @@ TEST(EchoDelay, MixZeroPassesTheInputAndStillFillsTheBuffer) {
             in.push_back(noise.next());
             ASSERT_EQ(echo->process(in.back(), 0.0f, c.feedback, 24000, 0.0f), in.back());
         }
-        for (int n = 1000; n < 23999 + 1000; ++n) {
+        for (int n = 1000; n < 24000 + 1000; ++n) {
             const float y = echo->process(0.0f, 1.0f, 0.0f, 24000, 0.0f);
-            if (n >= 23999 + 1) {
-                ASSERT_FLOAT_EQ(y, in[n - 23999] * c.echoGain) << "feedback " << c.feedback << " sample " << n;
+            if (n >= 24000) {
+                ASSERT_FLOAT_EQ(y, in[n - 24000] * c.echoGain) << "feedback " << c.feedback << " sample " << n;
             }
         }
     }
@@ -72,7 +88,7 @@ TEST(EchoDelay, ShortLengthsHoldBothPositionsAtZero) {
             const float y = echo->process(x, 1.0f, 0.0f, length, 0.0f);
             ASSERT_EQ(echo->writePosition(), 0);
             ASSERT_EQ(echo->readPosition(), 0);
-            if (n >= 2) {  // the first sample went to slot 24000, where nobody reads
+            if (n >= 1) {
                 ASSERT_EQ(y, previous) << "length " << length << " sample " << n;
             }
             previous = x;
@@ -80,25 +96,22 @@ TEST(EchoDelay, ShortLengthsHoldBothPositionsAtZero) {
     }
 }
 
-// Positions left beyond a shrunk length return to 0 at their next step; they then coincide, and
-// equal positions read what was written one full length earlier. Lengths past the buffer are
-// limited to it.
+// A position beyond a shrunk length returns to 0, the other one with it. Lengths past the buffer
+// are limited to it.
 TEST(EchoDelay, PositionsStayInsideShrunkAndOversizedLengths) {
     auto echo = freshEcho();
     for (int n = 0; n < 30000; ++n) {
         echo->process(0.0f, 1.0f, 0.0f, 48000, 0.0f);
     }
-    EXPECT_EQ(echo->writePosition(), 6000);
+    EXPECT_EQ(echo->writePosition(), 30000);
     EXPECT_EQ(echo->readPosition(), 30000);
     echo->process(0.0f, 1.0f, 0.0f, 1000, 0.0f);
-    EXPECT_EQ(echo->writePosition(), 0);
-    EXPECT_EQ(echo->readPosition(), 0);
-    std::vector<float> out;
+    EXPECT_EQ(echo->writePosition(), 1);
+    EXPECT_EQ(echo->readPosition(), 1);
     for (int n = 0; n < 3000; ++n) {
-        out.push_back(echo->process(n == 10 ? 1.0f : 0.0f, 1.0f, 0.0f, 1000, 0.0f));
+        echo->process(0.0f, 1.0f, 0.0f, 1000, 0.0f);
         ASSERT_LT(echo->writePosition(), 1000);
     }
-    EXPECT_EQ(nonZero(out), (std::map<int, float>{{1010, 1.0f}}));
 
     for (const int32_t length : {48001, std::numeric_limits<int32_t>::max()}) {
         for (int n = 0; n < 100000; ++n) {

@@ -54,7 +54,7 @@ struct Voices {
         const float selector = (static_cast<float>(function) - 0.5f) / 33.1f;
         for (int v = 0; v < count; ++v) {
             Voice& voice = voices[v];
-            voice.start(40 + (7 * v) % 60, 1 + (40 + 11 * v) % 127, 0, 0.0f);
+            voice.start(40 + (7 * v) % 60, 1 + (40 + 11 * v) % 127, 0.0f);
             voice.proc.procCounter = 1500 * v % 9000;  // voices in one group at different counts
             for (int k = 0; k < 3; ++k) {
                 const float volume = (v == 2 && k == 1) ? 0.0f : 0.4f + 0.2f * static_cast<float>(k);
@@ -123,14 +123,19 @@ struct Reference {
 };
 
 // Renders `voices` voices of the function through the renderer and compares every sample and
-// the state they are left in with each voice rendered alone.
+// the state they are left in with each voice rendered alone. Every other period is rendered in
+// pieces, as a tick that host blocks cut is, with a piece of one frame among them.
 void expectSameAsAlone(VoiceRenderer& renderer, const Reference& reference, const WaveBank& bank, int function,
                        bool highPass, int voices, const char* name) {
     Voices grouped(bank, function, highPass, voices);
     for (int period = 0; period < kPeriods; ++period) {
         std::vector<float> left(kPeriod, 0.25f), right(kPeriod, -0.25f);
         std::vector<VoiceRun> runs = grouped.periodRuns(period);
-        renderer.render(runs.data(), voices, left.data(), right.data(), kPeriod);
+        const std::vector<int32_t> cuts =
+            period % 2 ? std::vector<int32_t>{0, 100, 101, 333, kPeriod} : std::vector<int32_t>{0, kPeriod};
+        for (size_t c = 0; c + 1 < cuts.size(); ++c) {
+            renderer.render(runs.data(), voices, left.data() + cuts[c], right.data() + cuts[c], cuts[c], cuts[c + 1]);
+        }
         for (int32_t i = 0; i < kPeriod; ++i) {
             float expectedLeft = 0.25f;
             float expectedRight = -0.25f;

@@ -32,7 +32,7 @@ TEST_F(Voices, KeyZoneNotesSetTheZoneAndMoveTheSplitDownByOctaves) {
     };
     for (const auto& step : steps) {
         runner.noteOn(step.note);
-        runner.deliver();
+        runner.apply();
         EXPECT_EQ(plugin->engine().splitKey(), step.splitKey) << "note " << step.note;
         EXPECT_FLOAT_EQ(plugin->engine().zoneValue(), step.zoneValue) << "note " << step.note;
         EXPECT_EQ(engine().voiceCount(), step.voices) << "note " << step.note;
@@ -49,7 +49,7 @@ TEST_F(Voices, OneNoteOffReleasesEveryVoiceOfItsKey) {
     runner.block(441);
     ASSERT_EQ(engine().voiceCount(), 3);
     runner.midi(0x90, 60, 0);  // velocity 0 is a note-off
-    runner.deliver();
+    runner.apply();
     EXPECT_TRUE(engine().voice(0).releaseRequested);
     EXPECT_TRUE(engine().voice(1).releaseRequested);
     EXPECT_FALSE(engine().voice(2).releaseRequested);
@@ -63,12 +63,11 @@ TEST_F(Voices, SustainPedalHoldsNotesUntilItIsReleased) {
     ASSERT_EQ(engine().voiceCount(), 1);
     EXPECT_FALSE(engine().voice(0).releaseRequested);
     runner.midi(0xBF, 64, 0);  // channel 16 acts like channel 1
-    runner.deliver();
+    runner.apply();
     EXPECT_TRUE(engine().voice(0).releaseRequested);
-    EXPECT_EQ(engine().voice(0).releaseDelay, 0);
 }
 
-TEST_F(Voices, ReleaseStartsAtTheEndOfThePeriodWhereTheDelayRunsOut) {
+TEST_F(Voices, ReleaseStartsAtTheEndOfTheTickOfTheNoteOff) {
     const struct {
         int delta;
         int periodsUntilRelease;
@@ -95,14 +94,13 @@ TEST_F(Voices, ReleaseStartsAtTheEndOfThePeriodWhereTheDelayRunsOut) {
     }
 }
 
-TEST_F(Voices, AStartDelayLongerThanAPeriodStartsInALaterPeriod) {
+TEST_F(Voices, ANoteLaterInTheBlockSoundsFromItsFrame) {
     runner.noteOn(57, 100, 1000);
     const Stereo out = runner.block(2000);
     const float before = *std::max_element(out.left.begin(), out.left.begin() + 1000,
                                            [](float a, float b) { return std::fabs(a) < std::fabs(b); });
     EXPECT_LT(std::fabs(before), 1e-9f);
     EXPECT_GT(rms(out.left, 1000, 2000), 1e-3);
-    EXPECT_EQ(engine().voice(0).startDelay, 0);
 }
 
 // A host's offset beyond its block is taken as the block's last frame: the note sounds from
@@ -114,7 +112,6 @@ TEST_F(Voices, ANoteOnBeyondItsBlockStartsAtTheBlocksLastFrame) {
         runner.noteOn(57, 100, delta);
         const Stereo first = runner.block(512);
         EXPECT_LT(std::fabs(first.left[510]), 1e-9f) << delta;
-        EXPECT_EQ(engine().voice(engine().voiceCount() - 1).startDelay, 0) << delta;
         EXPECT_GT(rms(runner.block(512).left), 1e-3) << delta;
     }
 }
@@ -138,7 +135,7 @@ TEST_F(Voices, ReleaseFallsFromTheCapturedLevel) {
     runner.render(441 * 100, 441);  // one second into a 4.19 s attack
     const int last = engine().voiceCount() - 1;
     runner.noteOff(64);
-    runner.deliver();
+    runner.apply();
     EXPECT_NEAR(engine().voice(last).releaseLevelAmp, 100.0f / 419.0f, 1e-3f);
 }
 
@@ -172,16 +169,16 @@ TEST_F(Voices, ControllerAndBendReachTheRightVoices) {
     runner.noteOn(62);
     runner.midi(0xB0, 7, 0);   // volume: ignored
     runner.midi(0xB0, 10, 0);  // pan: ignored
-    runner.deliver();
+    runner.apply();
     EXPECT_FLOAT_EQ(engine().voice(0).modWheel, 1.0f);
     EXPECT_FLOAT_EQ(engine().voice(1).modWheel, 0.0f);
     EXPECT_NEAR(engine().voice(0).pitchBend, 0.000061f, 1e-6f);
     EXPECT_NEAR(engine().voice(1).pitchBend, 0.000061f, 1e-6f);
     runner.midi(0xE0, 0x7F, 0x7F);
-    runner.deliver();
+    runner.apply();
     EXPECT_FLOAT_EQ(engine().voice(0).pitchBend, 1.0f);
     runner.midi(0xB0, 123, 0);
-    runner.deliver();
+    runner.apply();
     EXPECT_TRUE(engine().voice(0).releaseRequested && engine().voice(1).releaseRequested);
 }
 
@@ -227,12 +224,15 @@ TEST_F(Voices, AllSoundOffFadesEveryVoiceOutInAFewMillisecondsWithoutAClick) {
     EXPECT_TRUE(engine().sustain());  // all sound off leaves the controllers alone
 }
 
-TEST_F(Voices, AllSoundOffSilencesAVoiceThatWouldOnlyStartLater) {
-    runner.noteOn(60, 100, 300);
+// Events take effect at their frames: all sound off ends the note before it, not the one after.
+TEST_F(Voices, AllSoundOffEndsTheNotesBeforeIt) {
+    runner.noteOn(60, 100, 100);
     runner.midi(0xB0, 120, 0, 200);
-    const Stereo out = runner.block(882);
-    EXPECT_LT(rms(out.left), 1e-9);
-    EXPECT_EQ(engine().voiceCount(), 0);
+    runner.noteOn(64, 100, 300);
+    runner.block(882);
+    runner.block(441);
+    ASSERT_EQ(engine().voiceCount(), 1);
+    EXPECT_EQ(engine().voice(0).note, 64);
 }
 
 TEST_F(Voices, ResetAllControllersCentresTheBendZeroesTheWheelAndLiftsThePedal) {
@@ -249,7 +249,7 @@ TEST_F(Voices, ResetAllControllersCentresTheBendZeroesTheWheelAndLiftsThePedal) 
     EXPECT_FALSE(engine().voice(0).releaseRequested);
 
     runner.midi(0xB5, 121, 0);
-    runner.deliver();
+    runner.apply();
     EXPECT_EQ(engine().pitchBend(), 0.0f);
     EXPECT_EQ(engine().voice(0).pitchBend, 0.0f);
     EXPECT_EQ(engine().voice(0).modWheel, 0.0f);
@@ -264,7 +264,7 @@ TEST_F(Voices, MidiProgramChangesFoldOntoTheFirst64Programs) {
     } cases[] = {{70, 6}, {63, 63}, {64, 0}, {127, 63}, {5, 5}};
     for (const auto& c : cases) {
         runner.midi(0xC3, static_cast<unsigned char>(c.message), 0);
-        runner.deliver();
+        runner.apply();
         EXPECT_EQ(dispatch(effGetProgram), c.program) << c.message;
     }
 }
@@ -288,6 +288,7 @@ TEST_F(Voices, NonMidiEventsInTheListAreSkipped) {
     events.events[2] = reinterpret_cast<VstEvent*>(&on2);
     VstEvents* list = events.get();
     EXPECT_EQ(dispatch(effProcessEvents, 0, 0, list), 1);
+    runner.apply();
     EXPECT_EQ(engine().voiceCount(), 2);
     list->numEvents = 0;
     EXPECT_EQ(dispatch(effProcessEvents, 0, 0, list), 1);
@@ -297,17 +298,17 @@ TEST_F(Voices, AFullPoolTakesTheOldestReleasedVoiceElseTheOldest) {
     for (int i = 0; i < 128; ++i) {
         runner.noteOn(40 + i % 80);
     }
-    runner.deliver();
+    runner.apply();
     runner.noteOff(90);  // the 51st voice, the only one of its key
     runner.noteOn(100, 99);
-    runner.deliver();
+    runner.apply();
     ASSERT_EQ(engine().voiceCount(), 128);
     EXPECT_EQ(engine().voice(127).note, 100);
     for (int i = 0; i < 127; ++i) {
         EXPECT_NE(engine().voice(i).note, 90);
     }
     runner.noteOn(101);
-    runner.deliver();
+    runner.apply();
     EXPECT_EQ(engine().voiceCount(), 128);
     EXPECT_EQ(engine().voice(0).note, 41);  // note 40, the oldest, was taken
     EXPECT_EQ(engine().voice(127).note, 101);

@@ -135,7 +135,7 @@ TEST_F(Parameters, EngineInputsFollowTheValueLaws) {
 TEST_F(Parameters, EnvelopeAndDelayStateFollowTheirParameters) {
     SynthEngine& engine = plugin->engine();
     PluginRunner runner(*plugin);
-    const auto settle = [&] { runner.block(1); };
+    const auto settle = [&] { runner.block(1000); };  // past the next tick start at the host rate
     plugin->setParameter(15, 1.0f);
     plugin->setParameter(14, 0.0f);
     settle();

@@ -22,14 +22,21 @@ protected:
     PluginRunner runner;
 };
 
-TEST_F(BlockLoop, ABlockIsCutIntoTicksAndTheNextBlockStartsAFreshTick) {
+// The ticks lie on one grid of the sample clock: a tick that a block ends inside goes on in the
+// next block.
+TEST_F(BlockLoop, ABlockEndingInsideATickLeavesItToTheNextBlock) {
     runner.render(441 * 41, 441);
     runner.noteOn(60);
-    runner.block(1000);  // ticks of 441, 441 and 118 frames
-    EXPECT_FLOAT_EQ(plugin->engine().voice(0).envelopeTime, 2.0f + 118.0f * 100.0f / 44100.0f);
-    runner.block(441);
-    EXPECT_FLOAT_EQ(plugin->engine().voice(0).envelopeTime, 3.0f + 118.0f * 100.0f / 44100.0f);
-    EXPECT_EQ(plugin->renderer().sampleClock(), 441 * 41 + 1441);
+    runner.block(1000);  // two ticks, and 118 frames of a third
+    EXPECT_FLOAT_EQ(plugin->engine().voice(0).envelopeTime, 2.0f);
+    EXPECT_TRUE(plugin->engine().tickOpen());
+    runner.block(441);  // the third tick's other 323 frames, 118 of a fourth
+    EXPECT_FLOAT_EQ(plugin->engine().voice(0).envelopeTime, 3.0f);
+    runner.block(323);
+    EXPECT_FLOAT_EQ(plugin->engine().voice(0).envelopeTime, 4.0f);
+    EXPECT_FALSE(plugin->engine().tickOpen());
+    EXPECT_EQ(plugin->renderer().sampleClock(), 441 * 41 + 1764);
+    EXPECT_EQ(plugin->renderer().processingClock(), 441 * 45);
 
     const int64_t clock = plugin->renderer().sampleClock();
     Stereo empty = runner.block(0);
@@ -101,10 +108,10 @@ TEST_F(BlockLoop, ProcessAndProcessReplacingAreBitIdenticalAndOverwrite) {
     }
 }
 
-// The clock counts host samples in 64 bits and every LFO takes its phase from the tick count in
+// The clock counts samples in 64 bits and every LFO takes its phase from the tick count in
 // double, so a session past 2^31 (and 2^32) samples carries on without a jump.
 TEST(Clock, LfoPhasesCarryOnPastThe32BitRange) {
-    static_assert(std::is_same_v<decltype(std::declval<AudioRenderer>().sampleClock()), int64_t>);
+    static_assert(std::is_same_v<decltype(std::declval<AudioRenderer>().processingClock()), int64_t>);
     for (const int64_t clock : {int64_t{1} << 31, int64_t{1} << 32, int64_t{1} << 40}) {
         const int64_t tick = tickCountFor(clock, 441);
         for (double stepsPerTick : {40.96, 4096.0}) {

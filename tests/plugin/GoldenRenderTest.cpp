@@ -139,7 +139,7 @@ Stereo programChanges(float rate) {
         for (int note : {45, 52, 57, 61}) {
             run.noteOn(note + step, 90, 200 + note);
         }
-        append(all, run.render(static_cast<int>(rate * 0.3f), 256));
+        append(all, run.render(static_cast<int>(rate * 0.6f), 256));  // past the 400 ms fade-in
         run.midi(0xB0, 123, 0, 50);
         append(all, run.render(static_cast<int>(rate * 0.1f), 256));
     }

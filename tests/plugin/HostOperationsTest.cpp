@@ -151,22 +151,20 @@ TEST(HostEntry, SampleRateAndBlockSizeAreStoredUntilTheNextBlock) {
     SynthPlugin plugin(&FakeHost::callback);
     EXPECT_FLOAT_EQ(plugin.getSampleRate(), 44100.0f);
     EXPECT_EQ(plugin.getBlockSize(), 1024);
-    EXPECT_EQ(plugin.renderer().controlPeriod(), 441);
     plugin.dispatcher(effSetSampleRate, 0, 0, nullptr, 48000.0f);
     plugin.dispatcher(effSetBlockSize, 0, 256, nullptr, 0.0f);
     EXPECT_EQ(plugin.getBlockSize(), 256);
-    EXPECT_EQ(plugin.renderer().controlPeriod(), 441);
+    EXPECT_FLOAT_EQ(plugin.renderer().hostRate(), 44100.0f);
     float left[8], right[8];
     float* outputs[] = {left, right};
     plugin.processReplacing(nullptr, outputs, 0);
-    EXPECT_EQ(plugin.renderer().controlPeriod(), 480);
     EXPECT_EQ(plugin.renderer().sampleClock(), 0);
     EXPECT_FLOAT_EQ(plugin.renderer().hostRate(), 48000.0f);
 
-    // Rates below 100 Hz still tick.
+    // Rates below 100 Hz still play: the ticks run at the processing rate.
     plugin.dispatcher(effSetSampleRate, 0, 0, nullptr, 50.0f);
     plugin.processReplacing(nullptr, outputs, 8);
-    EXPECT_EQ(plugin.renderer().controlPeriod(), 1);
+    EXPECT_GT(plugin.renderer().processingClock(), 0);
     for (float v : left) {
         EXPECT_TRUE(std::isfinite(v));
     }

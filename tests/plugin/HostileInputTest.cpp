@@ -184,7 +184,7 @@ TEST_F(Hostile, ABrokenVoiceIsDroppedAndTheOthersPlayOn) {
     setSinePatch(run);
     run.noteOn(57);
     run.noteOn(64);
-    run.render(4410);
+    run.render(AudioRenderer::kTickFrames * 45);  // past the fade-in of the start
     ASSERT_EQ(plugin.engine().voiceCount(), 2);
     // What no input can do any more, done by hand: the state of one voice broken.
     Voice& broken = const_cast<Voice&>(plugin.engine().voice(0));

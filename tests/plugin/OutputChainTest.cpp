@@ -40,7 +40,7 @@ TEST_F(OutputChain, EchoLengthsFollowTimeParametersAndTheHostTempo) {
             time.flags = kVstTempoValid | kVstPpqPosValid | kVstTimeSigValid;
             host.timeInfo = c.hostGivesTime ? &time : nullptr;
             runner.set({{52, c.sync}, {49, c.timeValue}});
-            runner.block(480);
+            runner.block(static_cast<int>(rate / 100.0f) + 2);  // a tick at the processing rate, and more
             EXPECT_EQ(plugin->renderer().echoLength(0), c.length)
                 << rate << " Hz, " << c.tempo << " BPM, sync " << c.sync << ", t " << c.timeValue;
         }
@@ -63,6 +63,7 @@ TEST_F(OutputChain, AProgramChangeClearsTheChorusMemory) {
         if (changeProgram) {
             instance.setProgram(0);  // the same sound, so only the clearing differs
         }
+        run.render(AudioRenderer::kTickFrames);  // the change takes effect at the next tick
         return rms(run.render(960, 480).left);
     };
     const double kept = play(false);

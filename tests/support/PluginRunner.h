@@ -72,6 +72,9 @@ public:
         return all;
     }
 
+    // Delivers the queued events and has them applied at once, by an empty block.
+    void apply() { block(0); }
+
     void deliver() {
         if (pending_.empty()) {
             return;
