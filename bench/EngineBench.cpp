@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/VoiceRenderer.h"
-#include "plugin/SynthPlugin.h"
+#include "vst2/SynthPlugin.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ void SilentBlock(benchmark::State& state) {
     if (state.range(0) == 1) {
         session.play(32);
         session.render(kBlocksPerSecond);
-        session.plugin().engine().allNotesOff();
+        session.plugin().instrument().engine().allNotesOff();
         session.render(kBlocksPerSecond * 30);
     }
     for (auto _ : state) {
@@ -166,7 +166,7 @@ void patch(benchmark::State& state, bool heavy) {
     constexpr int kSmallBlocks = 188;  // 48128 frames
     Session session(0.7f, heavy ? 1 : 0, kSmallBlock);
     if (onePath) {
-        session.plugin().engine().useLanePath(path);
+        session.plugin().instrument().engine().useLanePath(path);
     }
     if (heavy) {
         session.plugin().setParameter(28, 1.0f);  // ten detuned copies

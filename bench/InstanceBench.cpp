@@ -17,8 +17,8 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/SynthPlugin.h"
 #include "vst/VstAbi.h"
+#include "vst2/SynthPlugin.h"
 
 namespace {
 

@@ -1,25 +1,16 @@
 #include "editor/SynthEditor.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <cstdint>
 
+#include "editor/Artwork.h"
 #include "editor/EditorControls.h"
-#include "editor/FileSelector.h"
+#include "editor/LayoutQueries.h"
 #include "editor/ValueConverters.h"
-#include "gui/Font.h"
 #include "gui/PlatformWindow.h"
+#include "instrument/EditorHost.h"
 #include "params/ParameterUnits.h"
 #include "params/Program.h"
-#include "platform/Paths.h"
 #include "platform/Registry.h"
-#include "plugin/PluginApi.h"
-#include "resources/BitmapResources.h"
-#include "resources/FontResources.h"
-#include "vst/AudioEffect.h"
 
 namespace vnx {
 
@@ -30,56 +21,6 @@ constexpr CColor kDisplayTextColor(148, 148, 148);
 constexpr CColor kNoticeTextColor(255, 236, 208);
 constexpr CColor kNoticeBackColor(120, 28, 24);
 constexpr CColor kNoticeFrameColor(232, 120, 64);
-
-// The kit's decoder of the compiled-in artwork: runs when an editor first draws a bitmap.
-bool decodeArtwork(long id, int scalePercent, int& width, int& height, std::vector<unsigned char>& rgba) {
-    const BitmapImage* image = findBitmapImage(static_cast<int>(id), scalePercent);
-    std::vector<unsigned char> rgb;
-    if (!image || !decodeBitmapImage(*image, rgb)) {
-        return false;
-    }
-    width = image->width;
-    height = image->height;
-    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    for (size_t i = 0, j = 0; i < rgb.size(); i += 3, j += 4) {
-        rgba[j] = rgb[i];
-        rgba[j + 1] = rgb[i + 1];
-        rgba[j + 2] = rgb[i + 2];
-        rgba[j + 3] = 255;
-    }
-    return true;
-}
-
-// Makes the compiled-in artwork and glyphs known to the kit, once per process: sizes and
-// decoders only, nothing is decoded here; no X server involved.
-void registerArtwork() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        auto add = [](int id) {
-            if (const BitmapResource* r = findBitmapResource(id)) {
-                registerBitmapResource(id, r->width, r->height, r->frames, decodeArtwork);
-            }
-        };
-        add(kBackgroundBitmap);
-        for (int id : kControlBitmaps) {
-            add(id);
-        }
-        for (size_t i = 0; i < fontAtlasCount(); ++i) {
-            const FontAtlasResource& resource = fontAtlases()[i];
-            GlyphAtlas atlas;
-            atlas.pixelSize = resource.pixelSize;
-            atlas.scalePercent = resource.scalePercent;
-            atlas.ascent = resource.ascent;
-            atlas.descent = resource.descent;
-            for (int g = 0; g < GlyphAtlas::kGlyphs; ++g) {
-                const GlyphResource& from = resource.glyphs[g];
-                atlas.glyphs[g] = GlyphMetrics{from.advance, from.left, from.top, from.width, from.height, from.offset};
-            }
-            atlas.coverage = resource.coverage;
-            registerGlyphAtlas(atlas);
-        }
-    });
-}
 
 // The first letter in capitals: "Filter cutoff".
 std::string sentence(const char* text) {
@@ -116,25 +57,12 @@ constexpr size_t kNameCapacity = kProgramNameSize - 1;  // a program name's char
 constexpr float kPopulateMutation = 0.12f;
 constexpr float kPopulateMoreMutation = 0.25f;
 
-bool isAction(int index) {
-    return index >= kFirstAction && index <= kLastAction;
+bool isAction(long tag) {
+    return tag >= kFirstAction && tag <= kLastAction;
 }
 
-// The tags valueChanged hands to the plug-in: 0 to 92 but 25 to 27 (three of the parameters
-// without a control) and 71, which no action has.
-bool isForwardedTag(long tag) {
-    return (tag >= 0 && tag <= 24) || (tag >= 28 && tag <= kActionBankSave) ||
-           (tag >= kActionRename && tag <= kLastAction);
-}
-
-// Parameters that switch a delay time display between seconds and note divisions.
-bool isSyncParameter(int index) {
-    for (const ControlLayout& layout : kControlLayout) {
-        if (layout.syncedBy == index) {
-            return true;
-        }
-    }
-    return false;
+bool isParameter(long tag) {
+    return tag >= 0 && tag < kNumParameters;
 }
 
 }  // namespace
@@ -176,27 +104,10 @@ float steppedProgramSelector(float s, bool next) {
     return 0.0f;
 }
 
-SynthEditor::SynthEditor(AudioEffect* effect, PluginApi* plugin) : AEffGUIEditor(effect), plugin_(plugin) {
+SynthEditor::SynthEditor(EditorHost& host) : host_(host), files_(host) {
     registerArtwork();
-    if (!background_) {
-        background_ = new CBitmap(kBackgroundBitmap);
-    }
-    rect.top = 0;
-    rect.left = 0;
-    rect.bottom = static_cast<VstInt16>(background_->getHeight());
-    rect.right = static_cast<VstInt16>(background_->getWidth());
-
-    for (auto& rows : boundRows_) {
-        rows = {-1, -1};
-    }
-    for (int row = 0; row < kControlCount; ++row) {
-        const int shows = kControlLayout[static_cast<size_t>(row)].shows;
-        if (shows < 0 || shows >= kNumParameters) {
-            continue;
-        }
-        auto& rows = boundRows_[static_cast<size_t>(shows)];
-        (rows[0] < 0 ? rows[0] : rows[1]) = row;
-    }
+    background_ = new CBitmap(kBackgroundBitmap);
+    rect = CRect(0, 0, background_->getWidth(), background_->getHeight());
 }
 
 SynthEditor::~SynthEditor() {
@@ -218,20 +129,20 @@ void SynthEditor::chooseScale() {
     scaleChosen_ = true;
 }
 
-bool SynthEditor::getRect(ERect** out) {
+CRect SynthEditor::size() {
     if (!frame) {
         scaleChosen_ = false;  // while closed the size follows the setting and the screen
         chooseScale();
     }
-    return AEffGUIEditor::getRect(out);
+    return GuiEditor::size();
 }
 
-bool SynthEditor::open(void* ptr) {
-    if (!AEffGUIEditor::open(ptr)) {
+bool SynthEditor::open(void* parent) {
+    if (!GuiEditor::open(parent)) {
         return false;
     }
     chooseScale();
-    build(ptr);
+    build(parent);
     if (!frame->isOpen()) {
         close();
         return false;
@@ -264,7 +175,7 @@ void SynthEditor::build(void* parent) {
     for (CBitmap* bitmap : bitmaps_) {
         bitmap->prepare(scale);
     }
-    frame = new CFrame(CRect(0, 0, rect.right - rect.left, rect.bottom - rect.top), parent, this, scale);
+    frame = new CFrame(CRect(0, 0, rect.width(), rect.height()), parent, this, scale);
     frame->setBackground(background_);
 
     for (int row = 0; row < kControlCount; ++row) {
@@ -272,8 +183,7 @@ void SynthEditor::build(void* parent) {
         controls_[static_cast<size_t>(row)] = c;
         frame->addView(c);
     }
-    guiThread_.store(std::this_thread::get_id());
-    plugin_->takeChangedParameters();  // the panel was just built from the current values
+    host_.takeChangedParameters();  // the panel was just built from the current values
 }
 
 CControl* SynthEditor::makeControl(const ControlLayout& layout) {
@@ -311,15 +221,15 @@ CControl* SynthEditor::makeControl(const ControlLayout& layout) {
             display->setBackColor(kBlackCColor);
             display->setFrameColor(kBlackCColor);
             display->setHoriAlign(kCenterText);
-            const bool synced = layout.syncedBy >= 0 && plugin_->parameterValue(layout.syncedBy) != 0.0f;
+            const bool synced = layout.syncedBy >= 0 && host_.parameterValue(layout.syncedBy) != 0.0f;
             display->setStringConvert(synced ? syncDivisionStringConvert : converterFor(layout.text),
-                                      static_cast<void*>(plugin_));
-            display->setValue(layout.shows == kShowsProgram ? plugin_->programSelector()
-                                                            : plugin_->parameterValue(layout.shows));
+                                      static_cast<void*>(&host_));
+            display->setValue(layout.shows == kShowsProgram ? host_.programSelector()
+                                                            : host_.parameterValue(layout.shows));
             return display;
         }
         case ControlKind::NameField: {
-            auto* field = new NameField(layout.rect, this, layout.tag, plugin_->programName(programIndex()));
+            auto* field = new NameField(layout.rect, this, layout.tag, host_.programName(programIndex()));
             field->setFont(layout.font);
             field->setFontColor(kDisplayTextColor);
             field->setBackColor(kBlackCColor);
@@ -331,20 +241,19 @@ CControl* SynthEditor::makeControl(const ControlLayout& layout) {
     if (layout.defaultValue != kNoDefault) {
         control->setDefaultValue(layout.defaultValue);
     }
-    control->setValue(layout.kind == ControlKind::ActionButton ? 0.0f : plugin_->parameterValue(layout.tag));
+    control->setValue(layout.kind == ControlKind::ActionButton ? 0.0f : host_.parameterValue(layout.tag));
     return control;
 }
 
 void SynthEditor::close() {
     tearDown();
-    AEffGUIEditor::close();
+    GuiEditor::close();
     scaleChosen_ = false;
 }
 
 void SynthEditor::tearDown() {
     dismissNotice();
-    dialog_.reset();  // a dialog still open ends with the panel
-    pendingActions_.store(0);
+    files_.cancel();  // a dialog still open ends with the panel
     if (frame) {
         for (CControl* c : controls_) {
             if (c) {
@@ -370,15 +279,8 @@ void SynthEditor::idle() {
     if (!frame) {
         return;
     }
-    if (const uint64_t changed = plugin_->takeChangedParameters()) {
+    if (const uint64_t changed = host_.takeChangedParameters()) {
         refresh(changed);
-    }
-    if (const uint32_t pending = pendingActions_.exchange(0)) {
-        for (int index = kFirstAction; index <= kLastAction; ++index) {
-            if (frame && (pending & (1u << (index - kFirstAction)))) {
-                performAction(index);
-            }
-        }
     }
     pollFileDialog();
     if (!frame) {
@@ -386,85 +288,68 @@ void SynthEditor::idle() {
     }
     showInstallationNotice();
     if (isOpen()) {
-        AEffGUIEditor::idle();
+        GuiEditor::idle();
     } else {
         frame->idle();  // no window: the back buffer only
     }
 }
 
 int SynthEditor::programIndex() const {
-    const int index = static_cast<int>(plugin_->programSelector() * 256.0f + 0.1f);
+    const int index = static_cast<int>(host_.programSelector() * 256.0f + 0.1f);
     return index < 0 ? 0 : (index > 255 ? 255 : index);
 }
 
 void SynthEditor::applyProgramName() {
-    for (int row = 0; row < kControlCount; ++row) {
-        if (kControlLayout[static_cast<size_t>(row)].kind == ControlKind::NameField) {
-            static_cast<NameField*>(controls_[static_cast<size_t>(row)])->setText(plugin_->programName(programIndex()));
-        }
-    }
+    static_cast<NameField*>(controls_[static_cast<size_t>(layout::kNameFieldRow)])
+        ->setText(host_.programName(programIndex()));
 }
 
 void SynthEditor::applyDelayConverters() {
-    for (int row = 0; row < kControlCount; ++row) {
-        const ControlLayout& layout = kControlLayout[static_cast<size_t>(row)];
-        if (layout.syncedBy < 0) {
-            continue;
+    for (const int row : layout::kSyncedDisplayRows) {
+        if (row == layout::kNone) {
+            break;
         }
+        const ControlLayout& l = kControlLayout[static_cast<size_t>(row)];
         auto* display = static_cast<CParamDisplay*>(controls_[static_cast<size_t>(row)]);
-        const bool synced = plugin_->parameterValue(layout.syncedBy) != 0.0f;
+        const bool synced = host_.parameterValue(l.syncedBy) != 0.0f;
         display->setStringConvert(synced ? syncDivisionStringConvert : delayTimeStringConvert,
-                                  static_cast<void*>(plugin_));
+                                  static_cast<void*>(&host_));
         display->setDirty(true);
     }
 }
 
 void SynthEditor::refresh(uint64_t changed) {
     // Name and number of the current patch: a program change sets every value.
-    showProgramNumber();
+    showProgramNumber(host_.programSelector());
     applyProgramName();
-    bool syncChanged = false;
-    for (int index = 0; index < kNumParameters; ++index) {
-        syncChanged = syncChanged || ((changed & (uint64_t{1} << index)) && isSyncParameter(index));
-    }
-    if (syncChanged) {
+    if (changed & layout::kSyncParameters) {
         applyDelayConverters();
     }
     for (int row = 0; row < kControlCount; ++row) {
-        const ControlLayout& layout = kControlLayout[static_cast<size_t>(row)];
+        const ControlLayout& l = kControlLayout[static_cast<size_t>(row)];
         CControl* c = controls_[static_cast<size_t>(row)];
-        if (layout.kind == ControlKind::Display) {
+        if (l.kind == ControlKind::Display) {
             // Its text may change with any of its inputs, its own value staying the same.
-            if (changed & displayInputs(layout)) {
-                c->setValue(plugin_->parameterValue(layout.shows));
+            if (changed & displayInputs(l)) {
+                c->setValue(host_.parameterValue(l.shows));
                 c->setDirty(true);
             }
             continue;
         }
-        const int index = layout.tag;
-        if (index >= 0 && index < kNumParameters && (changed & (uint64_t{1} << index)) && !hasNoControl(index)) {
-            c->setValue(plugin_->parameterValue(index));
+        const int index = l.tag;
+        if (isParameter(index) && (changed & (uint64_t{1} << index)) && !hasNoControl(index)) {
+            c->setValue(host_.parameterValue(index));
         }
     }
     postUpdate();
 }
 
-void SynthEditor::showProgramNumber() {
-    for (int row = 0; row < kControlCount; ++row) {
-        if (kControlLayout[static_cast<size_t>(row)].shows == kShowsProgram) {
-            controls_[static_cast<size_t>(row)]->setValue(plugin_->programSelector());
+void SynthEditor::showProgramNumber(float selector) {
+    for (const int row : layout::kProgramRows) {
+        if (row == layout::kNone) {
+            break;
         }
-    }
-}
-
-void SynthEditor::requestAction(int index, float value) {
-    if (!frame || !isAction(index) || !(index == kActionRename || value == 1.0f)) {
-        return;
-    }
-    if (onGuiThread()) {
-        performAction(index);
-    } else {
-        pendingActions_.fetch_or(1u << (index - kFirstAction));
+        controls_[static_cast<size_t>(row)]->setValue(selector);
     }
 }
 
@@ -476,126 +361,43 @@ void SynthEditor::performAction(int index) {
     } else if (index == kActionRename) {
         renameProgram();
     } else if (index >= kActionFirstGenerator && index <= kActionLastGenerator) {
-        plugin_->takeChild(index - kActionFirstGenerator);
+        host_.takeChild(index - kActionFirstGenerator);
     } else if (index == kActionAddToPool) {
-        plugin_->poolSelectedChild();
+        host_.poolSelectedChild();
     } else if (index == kActionPopulate) {
-        plugin_->newGeneration(kPopulateMutation);
+        host_.newGeneration(kPopulateMutation);
     } else if (index == kActionPopulateMore) {
-        plugin_->newGeneration(kPopulateMoreMutation);
+        host_.newGeneration(kPopulateMoreMutation);
     }
 }
 
 void SynthEditor::stepPatch(bool next) {
-    const float stepped = steppedProgramSelector(plugin_->programSelector(), next);
+    const float stepped = steppedProgramSelector(host_.programSelector(), next);
     // A program change stores stepped / 256 as the selector and sets all 64 values.
-    plugin_->selectProgram(static_cast<int>(stepped * 256.0f + 0.1f));
+    host_.selectProgram(static_cast<int>(stepped * 256.0f + 0.1f));
     applyProgramName();
-    for (int row = 0; row < kControlCount; ++row) {
-        if (kControlLayout[static_cast<size_t>(row)].shows == kShowsProgram) {
-            controls_[static_cast<size_t>(row)]->setValue(stepped);
-        }
-    }
+    showProgramNumber(stepped);
 }
 
 void SynthEditor::renameProgram() {
-    for (int row = 0; row < kControlCount; ++row) {
-        if (kControlLayout[static_cast<size_t>(row)].kind != ControlKind::NameField) {
-            continue;
-        }
-        const std::string& typed = static_cast<NameField*>(controls_[static_cast<size_t>(row)])->getText();
-        plugin_->renameCurrentProgram(typed.substr(0, kNameCapacity).c_str());
-        return;
-    }
+    const std::string& typed =
+        static_cast<NameField*>(controls_[static_cast<size_t>(layout::kNameFieldRow)])->getText();
+    host_.renameCurrentProgram(typed.substr(0, kNameCapacity).c_str());
 }
 
 void SynthEditor::fileAction(int index) {
     dismissNotice();
-    if (dialog_) {
-        return;  // one dialog at a time; it is still open
+    const std::uintptr_t parent =
+        frame && frame->getPlatformWindow() ? frame->getPlatformWindow()->topLevelHandle() : 0;
+    if (const std::string notice = files_.start(index, parent); !notice.empty()) {
+        showNotice(notice);
     }
-    const bool open = index == kActionPatchLoad || index == kActionBankLoad;
-    const bool patch = index == kActionPatchLoad || index == kActionPatchSave;
-    std::string path;
-    switch (chooseWithLibrary(open, patch, path)) {
-        case LibraryChoice::chosen:
-            fileOperation(index, path);
-            return;
-        case LibraryChoice::none:
-            return;  // cancelled: no failure
-        case LibraryChoice::noLibrary:
-            break;
-    }
-    FileRequest request;
-    request.open = open;
-    request.patch = patch;
-    request.folder = plugin_->lastFolder();
-    if (!open && patch) {
-        request.proposedName = fileNameOf(plugin_->programName(programIndex())) + fileExtension(true);
-    }
-    if (frame && frame->getPlatformWindow()) {
-        request.parent = frame->getPlatformWindow()->topLevelHandle();
-    }
-    dialog_ = std::make_unique<DesktopFileDialog>();
-    if (!dialog_->start(request)) {
-        dialog_.reset();
-        showNotice("The file buttons need zenity or kdialog (or fs.so in the installation folder)");
-        return;
-    }
-    dialogAction_ = index;
 }
 
 void SynthEditor::pollFileDialog() {
-    if (!dialog_ || !dialog_->poll()) {
-        return;
+    if (const std::string notice = files_.poll(); !notice.empty() && frame) {
+        showNotice(notice);
     }
-    const std::string path = dialog_->path();
-    const int index = dialogAction_;
-    dialog_.reset();
-    if (!path.empty() && frame) {
-        fileOperation(index, path);
-    }
-}
-
-bool SynthEditor::fileDialogOpen() const {
-    return dialog_ != nullptr;
-}
-
-void SynthEditor::fileOperation(int index, const std::string& chosen) {
-    const bool open = index == kActionPatchLoad || index == kActionBankLoad;
-    const bool patch = index == kActionPatchLoad || index == kActionPatchSave;
-    const std::string failed =
-        std::string(open ? "Could not load the " : "Could not save the ") + (patch ? "patch" : "bank");
-    if (chosen.size() >= kSelectedPathSize) {
-        // A part of the path would name another file, one the user never chose.
-        showNotice(failed + ": the path is longer than " + std::to_string(kSelectedPathSize - 1) + " bytes");
-        return;
-    }
-    char path[kSelectedPathSize] = {};
-    copyText(path, sizeof path, chosen);
-    bool done = false;
-    switch (index) {
-        case kActionPatchLoad:
-            done = plugin_->loadPatch(path);
-            break;
-        case kActionPatchSave:
-            done = plugin_->savePatch(path);
-            break;
-        case kActionBankLoad:
-            done = plugin_->loadBank(path);
-            break;
-        default:
-            done = plugin_->saveBank(path);
-            break;
-    }
-    if (done) {
-        return;
-    }
-    std::string text = failed;
-    if (const char* reason = plugin_->lastFileError(); reason && *reason) {
-        text += std::string(": ") + reason;
-    }
-    showNotice(text);
 }
 
 void SynthEditor::showNotice(const std::string& text) {
@@ -617,7 +419,7 @@ void SynthEditor::showInstallationNotice() {
     if (notice_ && !installationNotice_) {
         return;  // a file operation's notice has the strip
     }
-    const char* problem = plugin_->installationProblem();
+    const char* problem = host_.installationProblem();
     const std::string text = problem ? problem : "";
     if (notice_ && notice_->getText() == text) {
         return;
@@ -649,44 +451,52 @@ void SynthEditor::onUserInput() {
 }
 
 void SynthEditor::showTip(long tag) {
-    if (!frame || tag < 0 || tag >= kNumParameters) {
+    if (!frame || !isParameter(tag)) {
         return;
     }
-    for (int row = 0; row < kControlCount; ++row) {
-        const ControlLayout& layout = kControlLayout[static_cast<size_t>(row)];
-        if (layout.tag != tag || (layout.kind != ControlKind::Knob && layout.kind != ControlKind::Slider)) {
-            continue;
-        }
-        const float value = controls_[static_cast<size_t>(row)]->getValue();
-        // A synced delay time counts divisions of a beat, as its display does.
-        bool synced = false;
-        for (const ControlLayout& other : kControlLayout) {
-            synced = synced ||
-                     (other.shows == tag && other.syncedBy >= 0 && plugin_->parameterValue(other.syncedBy) != 0.0f);
-        }
-        const std::string text =
-            synced ? units::echoDivisionText(value) : parameterValueText(static_cast<int>(tag), value);
-        frame->showValueTip(layout.rect, sentence(parameterPurpose(static_cast<int>(tag))), text);
+    const int row = layout::kTipRow[static_cast<size_t>(tag)];
+    if (row == layout::kNone) {
         return;
     }
+    const float value = controls_[static_cast<size_t>(row)]->getValue();
+    // A synced delay time counts divisions of a beat, as its display does.
+    const int sync = layout::kSyncedByOfParameter[static_cast<size_t>(tag)];
+    const bool synced = sync != layout::kNone && host_.parameterValue(sync) != 0.0f;
+    const std::string text = synced ? units::echoDivisionText(value) : parameterValueText(static_cast<int>(tag), value);
+    frame->showValueTip(kControlLayout[static_cast<size_t>(row)].rect,
+                        sentence(parameterPurpose(static_cast<int>(tag))), text);
 }
 
-void SynthEditor::beginEdit(VstInt32 index) {
-    showTip(index);
+void SynthEditor::beginEdit(long tag) {
+    if (isParameter(tag)) {
+        host_.beginEdit(static_cast<int>(tag));
+    }
+    showTip(tag);
 }
 
-void SynthEditor::endEdit(VstInt32 index) {
-    if (frame && index >= 0 && index < kNumParameters) {
+void SynthEditor::endEdit(long tag) {
+    if (!isParameter(tag)) {
+        return;
+    }
+    host_.endEdit(static_cast<int>(tag));
+    if (frame) {
         frame->hideValueTip(kTipLinger);
     }
 }
 
 void SynthEditor::valueChanged(CDrawContext* context, CControl* control) {
     const long tag = control->getTag();
-    if (!isForwardedTag(tag)) {
+    if (isAction(tag)) {
+        // A button acts when it is pressed (1.0); the name field whenever it is left.
+        if (tag == kActionRename || control->getValue() == 1.0f) {
+            performAction(static_cast<int>(tag));
+        }
         return;
     }
-    effect->setParameterAutomated(static_cast<VstInt32>(tag), control->getValue());
+    if (!isParameter(tag) || hasNoControl(static_cast<int>(tag))) {
+        return;
+    }
+    host_.edit(static_cast<int>(tag), control->getValue());
     control->update(context);
     if (frame && frame->getValueTip()) {
         showTip(tag);

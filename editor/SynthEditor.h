@@ -1,44 +1,42 @@
-// The plug-in's editor: a fixed 769 x 462 panel of knobs, switches, buttons, a slider, number
+// The instrument's editor: a fixed 769 x 462 panel of knobs, switches, buttons, a slider, number
 // displays and a name field, built from the tables of editor/EditorLayout.h on every open and
-// destroyed on every close.
+// destroyed on every close. It knows no plug-in format: it talks to the instrument through an
+// EditorHost, and each door shows it in its host's window (or a window of its own).
 //
-// Threads: the editor operations (open, close, idle, valueChanged, requestAction) run on the
-// host's GUI thread, except requestAction, which may come from any thread. Parameter changes
-// reach the panel through the plug-in's mask of changed parameters, which idle() takes: the
-// audio thread (a MIDI program change sets all 64 values) never runs editor code. The actions
-// (kFirstAction to kLastAction: patch stepping, file buttons, renaming, patch evolution) run
-// only on the thread that opened the window; one that arrives on another thread is carried out
-// by the next idle(), so that no file dialog or file operation ever runs on the audio thread.
+// Threads: everything runs on the GUI thread. Parameter changes reach the panel through the
+// instrument's mask of changed parameters, which idle() takes: the audio thread (a MIDI program
+// change sets all 64 values) never runs editor code. A control the user moves is a gesture: its
+// begin, its values and its end go to the EditorHost, which tells the door's host. The buttons
+// (patch stepping, file buttons, renaming, patch evolution) are the editor's own actions and
+// never reach the host as parameters.
 //
 // A file button whose operation fails puts a notice with the reason over the panel's header
 // (kNoticeRect), which stays until the next click, wheel turn, key or file operation. While the
-// installation lacks a file (PluginApi::installationProblem) the strip says so whenever no such
+// installation lacks a file (EditorHost::installationProblem) the strip says so whenever no such
 // notice has it. Without the selector library the file buttons open the desktop's dialog in a
 // child process, which idle() polls: the panel stays responsive while it is open.
 //
 // The panel is drawn at a scale of 1, 1.5 or 2: the setting "EditorScale" of the settings file
-// (1, 1.5 or 2), else what the screen's resolution asks for. It is chosen whenever the host asks
-// for the size while the window is closed, and when it opens; an open window keeps its scale.
+// (1, 1.5 or 2), else what the screen's resolution asks for. It is chosen whenever the size is
+// asked for while the window is closed, and when it opens; an open window keeps its scale.
 //
 // While a knob or the slider is dragged or turned with the wheel, a tip near it shows the
 // parameter and its value in its units; it goes a moment after the gesture ends.
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "editor/EditorLayout.h"
+#include "editor/FileActions.h"
 #include "gui/Vstgui.h"
 
 namespace vnx {
 
-class PluginApi;
-class DesktopFileDialog;
+class EditorHost;
 
 // The editor's scale from the settings value "EditorScale": 100, 150 or 200 for "1", "1.5" or
 // "2"; 0 when the value is missing or another one.
@@ -49,37 +47,30 @@ int scaleSetting(const char* value);
 // anything else goes to 0.
 float steppedProgramSelector(float s, bool next);
 
-class SynthEditor : public AEffGUIEditor, public CControlListener {
+class SynthEditor : public GuiEditor, public CControlListener {
 public:
     static constexpr int kControlCount = static_cast<int>(kControlLayout.size());
 
-    // No X server is touched: the background is loaded and the rectangle set. effect is the
-    // plug-in as the kit knows it (automation goes through it), plugin the same object as the
-    // editor may use it.
-    SynthEditor(AudioEffect* effect, PluginApi* plugin);
+    // No display is touched: the background is loaded and the rectangle set.
+    explicit SynthEditor(EditorHost& host);
     ~SynthEditor() override;
 
     // The panel's size at its scale (chosen now while the window is closed).
-    bool getRect(ERect** rect) override;
+    CRect size() override;
     // Answers false when no display can be opened or the window cannot be made.
-    bool open(void* ptr) override;
+    bool open(void* parent) override;
     void close() override;
     // Brings the panel up to the parameters changed since the last idle (controls, displays,
-    // the patch number and name), carries out actions that came from other threads, then lets
-    // the frame redraw.
+    // the patch number and name), polls a file dialog, then lets the frame redraw.
     void idle() override;
-    // An action index (kFirstAction to kLastAction) set through the plug-in: carried out when its
-    // value is exactly 1.0 (kActionRename with any value), at once on the window's thread, else
-    // by the next idle(). Nothing while closed.
-    void requestAction(int index, float value);
-    // A control moved by the user: its tag and value go to setParameterAutomated.
+    // A control moved by the user: a parameter's value goes to the host, a button's action runs.
     void valueChanged(CDrawContext* context, CControl* control) override;
     // Any click, wheel turn or key takes the notice of a failed file operation away.
     void onUserInput() override;
-    // A control's gesture: the value tip of a knob or the slider shows from its start and goes
-    // kTipLinger after its end.
-    void beginEdit(VstInt32 index) override;
-    void endEdit(VstInt32 index) override;
+    // A control's gesture: told to the host, and the value tip of a knob or the slider shows from
+    // its start and goes kTipLinger after its end.
+    void beginEdit(long tag) override;
+    void endEdit(long tag) override;
     static constexpr std::chrono::milliseconds kTipLinger{800};
 
     // Builds the complete panel on a frame without a window, drawn into its back buffer only
@@ -87,7 +78,7 @@ public:
     // down like a real window.
     void openWithoutWindow(int scalePercent = 0);
     // Whether a desktop file dialog is open.
-    bool fileDialogOpen() const;
+    bool fileDialogOpen() const { return files_.dialogOpen(); }
 
     bool hasFrame() const { return frame != nullptr; }
     // A control by its row in kControlLayout (0 based), or null while closed.
@@ -110,38 +101,28 @@ private:
     void refresh(uint64_t changed);
     void applyDelayConverters();
     void applyProgramName();
-    void showProgramNumber();
+    void showProgramNumber(float selector);
     int programIndex() const;
-    bool onGuiThread() const { return std::this_thread::get_id() == guiThread_.load(); }
-    // One action, on the GUI thread.
+    // One of the buttons' actions (kFirstAction to kLastAction).
     void performAction(int index);
     void stepPatch(bool next);
     void renameProgram();
     void fileAction(int index);
-    void fileOperation(int index, const std::string& path);
     void pollFileDialog();
-    // GUI thread, while the panel is up.
+    // While the panel is up.
     void showNotice(const std::string& text);
     void dismissNotice();
     // The installation's problem in the strip, or none, unless a file operation's notice has it.
     void showInstallationNotice();
 
-    PluginApi* plugin_;
+    EditorHost& host_;
+    FileActions files_;
     CBitmap* background_ = nullptr;
     std::array<CBitmap*, kControlBitmaps.size()> bitmaps_{};
     std::array<CControl*, kControlLayout.size()> controls_{};
-    CTextLabel* notice_ = nullptr;               // on the frame while it shows; GUI thread only
-    std::unique_ptr<DesktopFileDialog> dialog_;  // the desktop's dialog while it is open
-    int dialogAction_ = 0;                       // the file button that opened it
-    bool scaleChosen_ = false;                   // since the window last closed
-    bool installationNotice_ = false;            // notice_ tells of the installation, not of a file operation
-    // Rows bound to each parameter index (a control and possibly its display), -1 for none.
-    std::array<std::array<int, 2>, kNumParameters> boundRows_{};
-
-    // The thread that opened the window, and actions that arrived on another one (bit i for
-    // index kFirstAction + i), for idle() to carry out.
-    std::atomic<std::thread::id> guiThread_{};
-    std::atomic<uint32_t> pendingActions_{0};
+    CTextLabel* notice_ = nullptr;     // on the frame while it shows
+    bool scaleChosen_ = false;         // since the window last closed
+    bool installationNotice_ = false;  // notice_ tells of the installation, not of a file operation
 };
 
 }  // namespace vnx

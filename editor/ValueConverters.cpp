@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "common/ProcFunctions.h"
+#include "instrument/EditorHost.h"
 #include "params/ParameterTable.h"
-#include "plugin/PluginApi.h"
 
 namespace vnx {
 
@@ -38,8 +38,8 @@ long long truncated(double x) {
     return static_cast<long long>(x > 1e15 ? 1e15 : x);
 }
 
-const PluginApi& owner(void* plugin) {
-    return *static_cast<const PluginApi*>(plugin);
+const EditorHost& owner(void* plugin) {
+    return *static_cast<const EditorHost*>(plugin);
 }
 
 }  // namespace
@@ -80,8 +80,8 @@ void percentRoundStringConvert(float value, char* text, void* /*plugin*/) {
 }
 
 void programNumberStringConvert(float value, char* text, void* /*plugin*/) {
-    for (int i = 0; i < PluginApi::kPrograms; ++i) {
-        if (value == static_cast<float>(i) / PluginApi::kPrograms) {
+    for (int i = 0; i < EditorHost::kPrograms; ++i) {
+        if (value == static_cast<float>(i) / EditorHost::kPrograms) {
             writeInt(text, i + 1);
             return;
         }
@@ -98,7 +98,7 @@ void procFunctionStringConvert(float value, char* text, void* /*plugin*/) {
 }
 
 void oscCountStringConvert(float value, char* text, void* plugin) {
-    const PluginApi& instance = owner(plugin);
+    const EditorHost& instance = owner(plugin);
     int sounding = 0;
     for (int k = 0; k < 3; ++k) {
         sounding += instance.parameterValue(param::oscillatorLevel(k)) > 0.0f ? 1 : 0;

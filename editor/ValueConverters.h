@@ -1,5 +1,5 @@
 // Texts of the editor's number displays. Each has the display's converter form: the value, a
-// text buffer of 256 bytes, and the plug-in (its PluginApi) that owns the display (the delay time
+// text buffer of 256 bytes, and the instrument (its EditorHost) that owns the display (the delay time
 // asks it for the echo's seconds, the oscillator count reads its oscillator levels). Texts do not
 // depend on the locale.
 #pragma once

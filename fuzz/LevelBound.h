@@ -3,7 +3,7 @@
 // whole input so far, since what a stage holds (echoes, rings) outlasts a lowered setting.
 #pragma once
 
-#include "plugin/TickControls.h"
+#include "instrument/TickControls.h"
 
 namespace vnx::fuzz {
 

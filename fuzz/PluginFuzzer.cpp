@@ -21,7 +21,7 @@
 #include <system_error>
 
 #include "fuzz/PluginSession.h"
-#include "plugin/WaveBankCache.h"
+#include "instrument/WaveBankCache.h"
 
 namespace {
 

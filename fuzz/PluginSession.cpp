@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "fuzz/FuzzHost.h"
+#include "instrument/TickControls.h"
 #include "params/ParameterTable.h"
 #include "platform/Paths.h"
-#include "plugin/SynthPlugin.h"
-#include "plugin/TickControls.h"
+#include "vst2/SynthPlugin.h"
 
 extern "C" AEffect* VSTPluginMain(audioMasterCallback audioMaster);
 
@@ -249,7 +249,8 @@ void PluginSession::playBlock(ByteReader& in) {
     // The events stay valid until the block is done, as hosts keep them.
     const auto events = deliverEvents();
     // The events are in: the voices they start are counted.
-    level_.beforeBlock(plugin_->engine().voiceCount(), tickControls(plugin_->store().values(), 0).output,
+    level_.beforeBlock(plugin_->instrument().engine().voiceCount(),
+                       tickControls(plugin_->instrument().store().values(), 0).output,
                        plugin_->getSampleRate() != AudioRenderer::kProcessingRate);
 
     // Exactly the block's size, so that a write past it is seen; the plug-in has no inputs,
@@ -369,8 +370,9 @@ void PluginSession::loadFile(ByteReader& in) {
     writeFile(joinPath(workFolder_, name), text, length);
     const auto path = pathBuffer(pathFor(variant, name));
     trace("load%s \"%.80s\" from %zu bytes", patch ? "Patch" : "Bank", path.get(), length);
-    const bool loaded = patch ? plugin_->loadPatch(path.get()) : plugin_->loadBank(path.get());
-    trace("  %s %s", loaded ? "loaded" : "refused:", plugin_->lastFileError());
+    const bool loaded =
+        patch ? plugin_->instrument().loadPatch(path.get()) : plugin_->instrument().loadBank(path.get());
+    trace("  %s %s", loaded ? "loaded" : "refused:", plugin_->instrument().lastFileError());
 }
 
 void PluginSession::saveFile(ByteReader& in) {
@@ -385,13 +387,14 @@ void PluginSession::saveFile(ByteReader& in) {
     ++fileOperations_;
     const auto path = pathBuffer(pathFor(variant, patch ? "saved.vxp" : "saved.vxb"));
     trace("save%s \"%.80s\"", patch ? "Patch" : "Bank", path.get());
-    const bool saved = patch ? plugin_->savePatch(path.get()) : plugin_->saveBank(path.get());
+    const bool saved = patch ? plugin_->instrument().savePatch(path.get()) : plugin_->instrument().saveBank(path.get());
     checkTerminated(path.get(), kPathSize, "saved path");
-    trace("  %s %s", saved ? "saved" : "failed:", plugin_->lastFileError());
+    trace("  %s %s", saved ? "saved" : "failed:", plugin_->instrument().lastFileError());
     if (saved && loadBack) {
-        const bool loaded = patch ? plugin_->loadPatch(path.get()) : plugin_->loadBank(path.get());
+        const bool loaded =
+            patch ? plugin_->instrument().loadPatch(path.get()) : plugin_->instrument().loadBank(path.get());
         if (!loaded) {
-            fail("a file just saved does not load: %s", plugin_->lastFileError());
+            fail("a file just saved does not load: %s", plugin_->instrument().lastFileError());
         }
     }
 }
@@ -454,16 +457,16 @@ void PluginSession::editorAction(ByteReader& in) {
         case 0: {
             const float amount = (slot & 1) != 0 ? 0.25f : 0.12f;
             trace("evolve %g", amount);
-            plugin_->evolve(amount);
+            plugin_->instrument().evolve(amount);
             break;
         }
         case 1:
             trace("applyChild %d", slot);
-            plugin_->applyChild(slot);
+            plugin_->instrument().applyChild(slot);
             break;
         default:
             trace("addSelectedToPool");
-            plugin_->addSelectedToPool();
+            plugin_->instrument().addSelectedToPool();
             break;
     }
 }

@@ -7,7 +7,7 @@
 #include "gui/GuiEditor.h"
 #include "gui/ValueTip.h"
 
-CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor, int scalePercent)
+CFrame::CFrame(const CRect& size, void* systemWindow, GuiEditor* editor, int scalePercent)
     : CView(size),
       editor(editor),
       parent(systemWindow),

@@ -16,7 +16,7 @@
 #include "gui/PlatformWindow.h"
 #include "gui/View.h"
 
-class AEffGUIEditor;
+class GuiEditor;
 class CBitmap;
 class CDrawContext;
 class CValueTip;
@@ -28,7 +28,7 @@ public:
     // null for a frame without a window that only draws into its back buffer. scalePercent: 100,
     // 150 or 200 physical pixels per 100 frame pixels. Opening the window may fail (no display,
     // a parent that does not exist): isOpen() tells.
-    CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor, int scalePercent = kScaleOne);
+    CFrame(const CRect& size, void* systemWindow, GuiEditor* editor, int scalePercent = kScaleOne);
     // Closes the window and deletes the views still added.
     ~CFrame() override;
 
@@ -75,7 +75,7 @@ public:
     // The tip while it shows, else null.
     const CValueTip* getValueTip() const;
 
-    AEffGUIEditor* getEditor() const { return editor; }
+    GuiEditor* getEditor() const { return editor; }
     CDrawContext* getDrawContext() const { return context.get(); }
     int getScale() const { return scale; }
     void* getSystemWindow() const { return parent; }
@@ -117,7 +117,7 @@ private:
     void drawTipOver(const CRect& area);
     void damage(const CRect& area);
 
-    AEffGUIEditor* editor;
+    GuiEditor* editor;
     void* parent;
     int scale;
     std::vector<CView*> views;

@@ -4,22 +4,17 @@
 #include "gui/ParamDisplay.h"
 #include "gui/PlatformWindow.h"
 
-AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {}
-
-AEffGUIEditor::~AEffGUIEditor() {
+GuiEditor::~GuiEditor() {
     delete frame;
     frame = nullptr;
 }
 
-bool AEffGUIEditor::getRect(ERect** out) {
-    auto scaled = [this](VstInt16 v) { return static_cast<VstInt16>(scaledCoordinate(v, scale)); };
-    scaledRect = ERect{scaled(rect.top), scaled(rect.left), scaled(rect.bottom), scaled(rect.right)};
-    *out = &scaledRect;
-    return true;
+CRect GuiEditor::size() {
+    return scaledRect(rect, scale);
 }
 
-bool AEffGUIEditor::open(void* ptr) {
-    if (!ptr) {
+bool GuiEditor::open(void* parent) {
+    if (!parent) {
         return false;
     }
     // The frame opens its own window; this only proves that one can be opened, so that a missing
@@ -30,18 +25,18 @@ bool AEffGUIEditor::open(void* ptr) {
     if (isOpen()) {
         close();
     }
-    systemWindow = ptr;
+    systemWindow = parent;
     postUpdate();
     return true;
 }
 
-void AEffGUIEditor::close() {
+void GuiEditor::close() {
     delete frame;
     frame = nullptr;
     systemWindow = nullptr;
 }
 
-void AEffGUIEditor::idle() {
+void GuiEditor::idle() {
     if (!isOpen() || !frame) {
         return;
     }
@@ -51,10 +46,9 @@ void AEffGUIEditor::idle() {
     frame->idle();
 }
 
-void AEffGUIEditor::setParameter(VstInt32, float) {}
-void AEffGUIEditor::beginEdit(VstInt32) {}
-void AEffGUIEditor::endEdit(VstInt32) {}
-void AEffGUIEditor::onUserInput() {}
+void GuiEditor::beginEdit(long) {}
+void GuiEditor::endEdit(long) {}
+void GuiEditor::onUserInput() {}
 
 static CTextEdit* editingField(CFrame* frame) {
     if (!frame) {
@@ -64,31 +58,15 @@ static CTextEdit* editingField(CFrame* frame) {
     return field && field->isEditing() ? field : nullptr;
 }
 
-// The host's modifier bits (shift 1, alternate 2, command 4, control 8) as the kit's flags.
-static long kitModifiers(float hostModifiers) {
-    const int bits = static_cast<int>(hostModifiers);
-    long flags = 0;
-    if (bits & 1) {
-        flags |= kShift;
-    }
-    if (bits & 2) {
-        flags |= kAlt;
-    }
-    if (bits & (4 | 8)) {
-        flags |= kControl;
-    }
-    return flags;
-}
-
-bool AEffGUIEditor::onKeyDown(VstInt32 character, VstIntPtr virtualKey, float modifiers) {
+bool GuiEditor::onKeyDown(int character, int virtualKey, long modifiers) {
     if (frame) {
         onUserInput();
     }
     CTextEdit* field = editingField(frame);
-    return field && field->onKeyDown(character, static_cast<int>(virtualKey), kitModifiers(modifiers));
+    return field && field->onKeyDown(character, virtualKey, modifiers);
 }
 
-bool AEffGUIEditor::onKeyUp(VstInt32 character, VstIntPtr virtualKey, float modifiers) {
+bool GuiEditor::onKeyUp(int character, int virtualKey, long modifiers) {
     CTextEdit* field = editingField(frame);
-    return field && field->onKeyUp(character, static_cast<int>(virtualKey), kitModifiers(modifiers));
+    return field && field->onKeyUp(character, virtualKey, modifiers);
 }

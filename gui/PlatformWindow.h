@@ -1,6 +1,7 @@
-// What the kit needs of a window system, and nothing more: a child window inside the host's
-// window that shows a memory image and delivers the user's input. One back end implements it
-// per platform (gui/X11Window.cpp for X11); everything else in the kit is platform-free.
+// What the kit needs of a window system, and nothing more: a child window inside a parent window
+// that shows a memory image and delivers the user's input. One back end implements it per
+// platform (gui/X11Window.cpp for X11, gui/Win32Window.cpp for Windows); everything else in the
+// kit is platform-free.
 // GUI thread only. Coordinates here are physical pixels of the window.
 #pragma once
 

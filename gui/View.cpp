@@ -82,16 +82,16 @@ void CControl::update(CDrawContext* context) {
 
 void CControl::beginEdit() {
     if (CFrame* f = getFrame()) {
-        if (AEffGUIEditor* editor = f->getEditor()) {
-            editor->beginEdit(static_cast<VstInt32>(tag));
+        if (GuiEditor* editor = f->getEditor()) {
+            editor->beginEdit(tag);
         }
     }
 }
 
 void CControl::endEdit() {
     if (CFrame* f = getFrame()) {
-        if (AEffGUIEditor* editor = f->getEditor()) {
-            editor->endEdit(static_cast<VstInt32>(tag));
+        if (GuiEditor* editor = f->getEditor()) {
+            editor->endEdit(tag);
         }
     }
 }

@@ -127,7 +127,7 @@ public:
     virtual void update(CDrawContext* context);
 
     // A gesture of the user starts or ends: passed to the frame's editor
-    // (AEffGUIEditor::beginEdit/endEdit with the tag) so that the host can group automation.
+    // (GuiEditor::beginEdit/endEdit with the tag) so that the host can group automation.
     virtual void beginEdit();
     virtual void endEdit();
 

@@ -3,24 +3,27 @@
 #include <new>
 
 #include "editor/SynthEditor.h"
+#include "module/VstEditor.h"
 
 namespace vnx {
 
 SynthPluginEdit::SynthPluginEdit(audioMasterCallback audioMaster) : SynthPlugin(audioMaster) {
-    auto* editor = new (std::nothrow) SynthEditor(this, this);
+    std::unique_ptr<SynthEditor> editor(new (std::nothrow) SynthEditor(instrument()));
     if (!editor || !editor->backgroundBitmap() || !editor->backgroundBitmap()->isLoaded()) {
-        delete editor;
-        editorFailed_ = true;
         return;
     }
-    synthEditor_ = editor;
-    setEditor(editor);
+    auto* adapter = new (std::nothrow) VstEditor(this, *editor);
+    if (!adapter) {
+        return;
+    }
+    synthEditor_ = std::move(editor);
+    setEditor(adapter);
 }
 
-void SynthPluginEdit::setParameter(VstInt32 index, float value) {
-    SynthPlugin::setParameter(index, value);
-    if (synthEditor_ && index >= 64) {
-        synthEditor_->requestAction(index, value);
+SynthPluginEdit::~SynthPluginEdit() {
+    // The host's window goes before the editor that draws into it; the base deletes the adapter.
+    if (AEffEditor* adapter = getEditor()) {
+        adapter->close();
     }
 }
 

@@ -1,8 +1,11 @@
-// The object a host receives: the plug-in and its editor. The editor is made with the plug-in and
-// owned by it (through the base, which registered it).
+// The object a VST 2 host receives: the plug-in and its editor. The editor is made with the
+// plug-in, talks to its instrument, and reaches the host through the plug-in's AEffEditor
+// (module/VstEditor.h), which the base owns.
 #pragma once
 
-#include "plugin/SynthPlugin.h"
+#include <memory>
+
+#include "vst2/SynthPlugin.h"
 
 namespace vnx {
 
@@ -11,20 +14,15 @@ class SynthEditor;
 class SynthPluginEdit : public SynthPlugin {
 public:
     explicit SynthPluginEdit(audioMasterCallback audioMaster);
-
-    // The plug-in takes parameters 0..63; the editor's action indices 65..92 (its buttons, which
-    // reach here through setParameterAutomated, or the host's automation of them) go to the
-    // editor, which carries them out on its own thread.
-    void setParameter(VstInt32 index, float value) override;
+    ~SynthPluginEdit() override;
 
     // Set when an editor could not be made; the entry point then gives the object up.
-    bool editorFailed() const { return editorFailed_; }
+    bool editorFailed() const { return !synthEditor_; }
     // The editor, or null.
-    SynthEditor* synthEditor() const { return synthEditor_; }
+    SynthEditor* synthEditor() const { return synthEditor_.get(); }
 
 private:
-    bool editorFailed_ = false;
-    SynthEditor* synthEditor_ = nullptr;
+    std::unique_ptr<SynthEditor> synthEditor_;
 };
 
 }  // namespace vnx

@@ -8,7 +8,8 @@ namespace vnx {
 
 constexpr int kNumParameters = 64;
 
-// How setParameter derives the engine input (and any further engine state) from a value v.
+// How a value v becomes the engine input the audio path reads; the envelope stages and delay
+// times also name the engine state they set at the next control tick.
 enum class Mapping {
     plain,              // v
     bipolarCurve,       // bipolarCurveOf(v)
@@ -21,8 +22,8 @@ enum class Mapping {
     oscillatorCount,    // 3 · trunc(10·v + 0.1) + 3
     detune,             // 0.04 · (v, or 0.1 when v < 0.001)
     masterGain,         // 16 · curveOf(v)
-    envelopeStage,      // v; also sets one field of an envelope table and rebuilds it
-    delayTime,          // v; also sets a delay length of trunc(48000·v) samples and clears it
+    envelopeStage,      // v; one field of an envelope, whose table the engine rebuilds at the next tick
+    delayTime,          // v; an echo length of trunc(48000·v) samples, its buffer cleared at the next tick
 };
 
 enum class EnvelopeId { none = -1, filter = 0, proc = 1, amplitude = 2 };

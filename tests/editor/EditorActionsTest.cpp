@@ -98,14 +98,14 @@ protected:
     ProgramCopy programCopy(int index) {
         ProgramCopy copy;
         for (int k = 0; k < 64; ++k)
-            copy.values[static_cast<size_t>(k)] = plugin->store().program(index).value(k);
-        copy.name = plugin->store().program(index).name();
+            copy.values[static_cast<size_t>(k)] = plugin->instrument().store().program(index).value(k);
+        copy.name = plugin->instrument().store().program(index).name();
         return copy;
     }
     void changeProgram(int index, float shift, const char* name) {
         for (int k = 0; k < 64; ++k)
-            plugin->store().program(index).setValue(k, shift + 0.001f * static_cast<float>(k));
-        plugin->store().program(index).setName(name);
+            plugin->instrument().store().program(index).setValue(k, shift + 0.001f * static_cast<float>(k));
+        plugin->instrument().store().program(index).setName(name);
     }
     // Every control bound to a parameter shows the parameter's value (after the idle that brings
     // the panel up to date).
@@ -117,8 +117,8 @@ protected:
                 continue;
             EXPECT_FLOAT_EQ(editor().control(r)->getValue(), plugin->getParameter(layout.shows)) << "row " << r + 1;
         }
-        EXPECT_EQ(nameField()->getText(), plugin->store().program(plugin->getProgram()).name());
-        EXPECT_FLOAT_EQ(row(kProgramNumberRow)->getValue(), plugin->programSelector());
+        EXPECT_EQ(nameField()->getText(), plugin->instrument().store().program(plugin->getProgram()).name());
+        EXPECT_FLOAT_EQ(row(kProgramNumberRow)->getValue(), plugin->instrument().programSelector());
     }
     // A stand-in for a desktop dialog program in folder: prints output, exits with status and
     // writes its arguments, one a line, to <name>.args.
@@ -177,74 +177,55 @@ TEST_F(EditorActionsTest, ArrowsMoveOneProgramAndRefreshNameAndNumber) {
         SCOPED_TRACE(std::to_string(c.program) + " tag " + std::to_string(c.tag));
         plugin->setProgram(c.program);
         if (c.selector >= 0)
-            plugin->store().setProgramSelector(c.selector);
+            plugin->instrument().store().setProgramSelector(c.selector);
         nameField()->setText("stale");
         click(c.tag);
         EXPECT_EQ(plugin->getProgram(), c.expected);
-        EXPECT_EQ(plugin->programSelector(), static_cast<float>(c.expected) / 256);
+        EXPECT_EQ(plugin->instrument().programSelector(), static_cast<float>(c.expected) / 256);
         expectControlsShowParameters();
     }
 }
 
-TEST_F(EditorActionsTest, ActionsActOnlyOnExactlyOneAndOnlyWhileOpen) {
+// A button acts on its press (exactly 1) only; the host's indices past 63 are no actions at all.
+TEST_F(EditorActionsTest, ButtonsActOnTheirPressAndTheHostHasNoActions) {
     const struct {
-        bool open;
+        bool host;  // the host sets the index, rather than the button sending the value
         float value;
         bool acts;
-    } cases[] = {{true, 1.0f, true},         {true, 0.0f, false},  {true, 0.5f, false},
-                 {true, 0.99999994f, false}, {false, 1.0f, false}, {false, 0.0f, false}};
+    } cases[] = {{false, 1.0f, true},         {false, 0.0f, false}, {false, 0.5f, false},
+                 {false, 0.99999994f, false}, {true, 1.0f, false},  {true, 0.0f, false}};
     useSelectorLibraryIn(VNX_FS_FULL_DIR);
+    editor().openWithoutWindow();
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.value) + (c.open ? " open" : " closed"));
+        SCOPED_TRACE(std::to_string(c.value) + (c.host ? " from the host" : " from the button"));
         const std::string target = files_.file("p" + std::to_string(&c - cases) + ".vxb");
         choose(target);
         plugin->setProgram(4);
-        if (c.open)
-            editor().openWithoutWindow();
         const ProgramCopy before = programCopy(4);
-        const float slot0 = plugin->store().evolution().slotValues(0)[46];
+        const float slot0 = plugin->instrument().store().evolution().slotValues(0)[46];
+        host.calls.clear();
         for (int tag : {kActionNextPatch, kActionPatchSave, kActionFirstGenerator + 2, kActionPopulateMore}) {
-            plugin->setParameter(tag, c.value);
+            if (c.host) {
+                plugin->setParameter(tag, c.value);
+                continue;
+            }
+            for (int r = 0; r < SynthEditor::kControlCount; ++r) {
+                if (kControlLayout[static_cast<size_t>(r)].tag == tag) {
+                    editor().control(r)->setValue(c.value);
+                    editor().valueChanged(nullptr, editor().control(r));
+                }
+            }
         }
-        if (c.open)
-            editor().idle();
+        editor().idle();
         EXPECT_EQ(plugin->getProgram(), c.acts ? 5 : 4);
         EXPECT_EQ(std::filesystem::exists(target), c.acts);
         if (!c.acts) {
             EXPECT_EQ(programCopy(4), before);
-            EXPECT_EQ(plugin->store().evolution().slotValues(0)[46], slot0);
+            EXPECT_EQ(plugin->instrument().store().evolution().slotValues(0)[46], slot0);
         }
-        editor().close();
+        EXPECT_EQ(host.count(audioMasterAutomate), 0) << "a button is no parameter of the host's";
     }
-    // The name field's index with the window closed.
-    plugin->setParameter(kActionRename, 0.0f);
     EXPECT_EQ(selectorCalls(), "qrtSavePatchSelector\n");
-}
-
-TEST_F(EditorActionsTest, AnActionFromAnotherThreadWaitsForIdleOnTheWindowsThread) {
-    useSelectorLibraryIn(VNX_FS_FULL_DIR);
-    const std::string target = files_.file("later.vxb");
-    choose(target);
-    editor().openWithoutWindow();
-    std::thread automation([&] {
-        plugin->setParameter(kActionNextPatch, 1.0f);
-        plugin->setParameter(kActionPatchSave, 1.0f);
-    });
-    automation.join();
-    EXPECT_EQ(plugin->getProgram(), 0);
-    EXPECT_FALSE(std::filesystem::exists(target));
-    EXPECT_EQ(selectorCalls(), "");
-    editor().idle();
-    EXPECT_EQ(plugin->getProgram(), 1);
-    EXPECT_TRUE(std::filesystem::exists(target));
-    EXPECT_EQ(selectorCalls(), "qrtSavePatchSelector\n");
-    // Closing drops what has not run yet.
-    std::thread late([&] { plugin->setParameter(kActionNextPatch, 1.0f); });
-    late.join();
-    editor().close();
-    editor().openWithoutWindow();
-    editor().idle();
-    EXPECT_EQ(plugin->getProgram(), 1);
 }
 
 TEST_F(EditorActionsTest, PatchAndBankRoundTripThroughTheSelectorLibrary) {
@@ -431,13 +412,13 @@ TEST_F(EditorActionsTest, WithoutTheLibraryTheDesktopDialogChoosesWithoutAShell)
          {"--title", "Save Patch", "--getsavefilename", last + "/Lead-Bass 2.vxp", "Varnoxel patches (*.vxp *.vxb)"}},
     };
     plugin->setProgram(4);
-    plugin->store().program(4).setName("Lead/Bass 2");
+    plugin->instrument().store().program(4).setName("Lead/Bass 2");
     config_.writeSetting("InstallPath", files_.path());  // no fs.so there
     {
         // The last folder: where a file was last saved by full path.
         char path[kSelectedPathSize] = {};
         std::snprintf(path, sizeof path, "%s", (last + "/seed.vxb").c_str());
-        ASSERT_TRUE(plugin->saveBank(path));
+        ASSERT_TRUE(plugin->instrument().saveBank(path));
     }
     editor().openWithoutWindow();
     for (const auto& c : cases) {
@@ -453,9 +434,9 @@ TEST_F(EditorActionsTest, WithoutTheLibraryTheDesktopDialogChoosesWithoutAShell)
         FileRequest request;
         request.open = c.open;
         request.patch = c.patch;
-        request.folder = plugin->lastFolder();
+        request.folder = plugin->instrument().lastFolder();
         if (!c.open && c.patch)
-            request.proposedName = fileNameOf(plugin->programName(4)) + fileExtension(true);
+            request.proposedName = fileNameOf(plugin->instrument().programName(4)) + fileExtension(true);
         DesktopFileDialog dialog;
         ASSERT_TRUE(dialog.start(request));
         EXPECT_TRUE(dialog.running());
@@ -541,7 +522,7 @@ TEST_F(EditorActionsTest, TheNameFieldRenamesTheProgramFromKeysTheHostForwards) 
         {"Dropped", kVKeyEscape, "A name of thirty charac"},
     };
     plugin->setProgram(2);
-    plugin->store().program(2).setName("Old");
+    plugin->instrument().store().program(2).setName("Old");
     editor().openWithoutWindow();
     const char* previous = "Old";
     for (const auto& c : cases) {
@@ -557,9 +538,9 @@ TEST_F(EditorActionsTest, TheNameFieldRenamesTheProgramFromKeysTheHostForwards) 
             EXPECT_EQ(dispatch(effEditKeyDown, *p, 0), 1);
             EXPECT_EQ(dispatch(effEditKeyUp, *p, 0), 1);
         }
-        EXPECT_STREQ(plugin->store().program(2).name(), previous);
+        EXPECT_STREQ(plugin->instrument().store().program(2).name(), previous);
         EXPECT_EQ(dispatch(effEditKeyDown, 0, c.endKey), 1);
-        EXPECT_STREQ(plugin->store().program(2).name(), c.stored);
+        EXPECT_STREQ(plugin->instrument().store().program(2).name(), c.stored);
         EXPECT_EQ(nameField()->getText(), c.endKey == kVKeyEscape ? shown : std::string(c.typed));
         previous = c.stored;
     }
@@ -573,7 +554,7 @@ TEST_F(EditorActionsTest, GeneratorsAddAndPopulateChangeTheSoundAndThePanelFollo
     plugin->setProgram(6);
     editor().openWithoutWindow();
     const ProgramCopy start = programCopy(6);
-    const auto& evolution = plugin->store().evolution();
+    const auto& evolution = plugin->instrument().store().evolution();
 
     click(kActionPopulate);  // new children, the current program untouched
     EXPECT_EQ(programCopy(6), start);
@@ -597,7 +578,7 @@ TEST_F(EditorActionsTest, GeneratorsAddAndPopulateChangeTheSoundAndThePanelFollo
     click(kActionFirstGenerator + 15);  // the snapshot taken by the last populate
     for (int k = 0; k < 64; ++k)
         EXPECT_EQ(plugin->getParameter(k), evolution.slotValues(15)[k]) << k;
-    EXPECT_FALSE(plugin->isSuspended());
+    EXPECT_FALSE(!plugin->instrument().isActive());
     expectControlsShowParameters();
 }
 

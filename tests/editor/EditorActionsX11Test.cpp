@@ -39,10 +39,17 @@ protected:
             return;
         config_.writeSetting("InstallPath", VNX_FS_FULL_DIR);
         ::unsetenv("VNX_FS_CHOICE");
+        ::setenv("VNX_FS_LOG", files_.file("selector.log").c_str(), 1);
     }
     void TearDown() override {
         ::unsetenv("VNX_FS_CHOICE");
+        ::unsetenv("VNX_FS_LOG");
         EditorWindowTest::TearDown();
+    }
+    // What the stand-in selector library was asked, one export name a line.
+    std::string selectorCalls() {
+        std::ifstream in(files_.file("selector.log"));
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     // Lets the editor take every event sent so far.
@@ -68,7 +75,7 @@ protected:
     std::vector<float> programValues(int program) {
         std::vector<float> values;
         for (int k = 0; k < 64; ++k)
-            values.push_back(plugin->store().program(program).value(k));
+            values.push_back(plugin->instrument().store().program(program).value(k));
         return values;
     }
     // The values a file carries (all but the unused parameters), as precise as its text.
@@ -86,8 +93,8 @@ protected:
             EXPECT_FLOAT_EQ(editor().control(r)->getValue(), plugin->getParameter(layout.shows)) << "row " << r + 1;
         }
         EXPECT_EQ(static_cast<NameField*>(editor().control(kNameFieldRow))->getText(),
-                  plugin->store().program(plugin->getProgram()).name());
-        EXPECT_FLOAT_EQ(editor().control(kProgramNumberRow)->getValue(), plugin->programSelector());
+                  plugin->instrument().store().program(plugin->getProgram()).name());
+        EXPECT_FLOAT_EQ(editor().control(kProgramNumberRow)->getValue(), plugin->instrument().programSelector());
     }
 
     TempDir files_{"files"};
@@ -106,13 +113,13 @@ TEST_F(EditorActionsX11Test, ArrowsStopAtBothEndsAndAnOffGridSelectorGoesToProgr
         SCOPED_TRACE(std::to_string(c.program) + (c.arrow.x == kNext.x ? " next" : " previous"));
         plugin->setProgram(c.program);
         if (c.selector >= 0)
-            plugin->store().setProgramSelector(c.selector);
+            plugin->instrument().store().setProgramSelector(c.selector);
         host.calls.clear();
         click(c.arrow);
         const int tag = c.arrow.x == kNext.x ? kActionNextPatch : kActionPreviousPatch;
-        ASSERT_EQ(automated(tag), (std::vector<float>{1.0f, 0.0f}));
+        EXPECT_TRUE(automated(tag).empty()) << "a button is no parameter of the host's";
         EXPECT_EQ(plugin->getProgram(), c.expected);
-        EXPECT_EQ(plugin->programSelector(), static_cast<float>(c.expected) / 256);
+        EXPECT_EQ(plugin->instrument().programSelector(), static_cast<float>(c.expected) / 256);
         expectPanelShowsTheCurrentProgram();
     }
 }
@@ -139,7 +146,7 @@ TEST_F(EditorActionsX11Test, APressActsOnceAndLeavingAndComingBackActsAgain) {
     button(false);
     settle();
     EXPECT_EQ(plugin->getProgram(), 13);
-    EXPECT_EQ(automated(kActionNextPatch), (std::vector<float>{1, 0, 1, 0, 1, 0}));
+    EXPECT_TRUE(automated(kActionNextPatch).empty());
 }
 
 TEST_F(EditorActionsX11Test, ANameTypedInTheWindowIsStoredCutTo23Characters) {
@@ -155,24 +162,25 @@ TEST_F(EditorActionsX11Test, ANameTypedInTheWindowIsStoredCutTo23Characters) {
         key(static_cast<KeySym>(ch));  // Latin-1 keysyms equal the characters
     settle();
     EXPECT_EQ(field->getEditText(), typed);
-    EXPECT_STRNE(plugin->store().program(5).name(), typed.substr(0, 23).c_str());
+    EXPECT_STRNE(plugin->instrument().store().program(5).name(), typed.substr(0, 23).c_str());
     key(XK_Return);
-    ASSERT_TRUE(idleUntil([&] { return std::string(plugin->store().program(5).name()) == typed.substr(0, 23); }))
-        << plugin->store().program(5).name();
+    ASSERT_TRUE(idleUntil([&] {
+        return std::string(plugin->instrument().store().program(5).name()) == typed.substr(0, 23);
+    })) << plugin->instrument().store().program(5).name();
     EXPECT_EQ(static_cast<NameField*>(editor().control(kNameFieldRow))->getText(), typed);
     // Escape drops what was typed.
     click(kNameField);
     key(XK_x);
     key(XK_Escape);
     settle();
-    EXPECT_EQ(std::string(plugin->store().program(5).name()), typed.substr(0, 23));
+    EXPECT_EQ(std::string(plugin->instrument().store().program(5).name()), typed.substr(0, 23));
 }
 
 TEST_F(EditorActionsX11Test, FileButtonsRoundTripThroughTheSelectorLibraryAndCancelDoesNothing) {
     plugin->setProgram(2);
-    plugin->store().program(2).setName("Round trip");
+    plugin->instrument().store().program(2).setName("Round trip");
     for (int k = 0; k < 64; ++k)
-        plugin->store().program(2).setValue(k, 0.01f * static_cast<float>(k));
+        plugin->instrument().store().program(2).setValue(k, 0.01f * static_cast<float>(k));
     plugin->setProgram(2);
     openEditor();
     const std::vector<float> patch = programValues(2);
@@ -180,34 +188,34 @@ TEST_F(EditorActionsX11Test, FileButtonsRoundTripThroughTheSelectorLibraryAndCan
     ::setenv("VNX_FS_CHOICE", files_.file("patch.vxb").c_str(), 1);
     click(kPatchSave);
     for (int k = 0; k < 64; ++k)
-        plugin->store().program(2).setValue(k, 0.9f);
+        plugin->instrument().store().program(2).setValue(k, 0.9f);
     click(kPatchLoad);
     expectSameInFiles(programValues(2), patch);
-    EXPECT_STREQ(plugin->store().program(2).name(), "Round trip");
+    EXPECT_STREQ(plugin->instrument().store().program(2).name(), "Round trip");
     expectPanelShowsTheCurrentProgram();
 
     ::setenv("VNX_FS_CHOICE", files_.file("bank.vxb").c_str(), 1);
-    plugin->store().program(200).setName("Far away");
+    plugin->instrument().store().program(200).setName("Far away");
     click(kBankSave);
-    plugin->store().program(200).setName("Changed");
+    plugin->instrument().store().program(200).setName("Changed");
     for (int k = 0; k < 64; ++k)
-        plugin->store().program(2).setValue(k, 0.5f);
+        plugin->instrument().store().program(2).setValue(k, 0.5f);
     click(kBankLoad);
-    EXPECT_STREQ(plugin->store().program(200).name(), "Far away");
+    EXPECT_STREQ(plugin->instrument().store().program(200).name(), "Far away");
     expectSameInFiles(programValues(2), patch);
     expectPanelShowsTheCurrentProgram();
 
     // Cancel: the library empties LatestPath, which held the bank chosen before.
     ::unsetenv("VNX_FS_CHOICE");
-    plugin->store().program(200).setName("Changed");
+    plugin->instrument().store().program(200).setName("Changed");
     for (int k = 0; k < 64; ++k)
-        plugin->store().program(2).setValue(k, 0.5f);
+        plugin->instrument().store().program(2).setValue(k, 0.5f);
     std::filesystem::remove(files_.file("patch.vxb"));
     for (const CPoint& b : {kBankLoad, kPatchLoad, kPatchSave}) {
         config_.writeSetting("LatestPath", files_.file(b.x == kPatchSave.x ? "patch.vxb" : "bank.vxb"));
         click(b);
     }
-    EXPECT_STREQ(plugin->store().program(200).name(), "Changed");
+    EXPECT_STREQ(plugin->instrument().store().program(200).name(), "Changed");
     EXPECT_EQ(programValues(2), std::vector<float>(64, 0.5f));
     EXPECT_FALSE(std::filesystem::exists(files_.file("patch.vxb")));
 }
@@ -220,41 +228,42 @@ TEST_F(EditorActionsX11Test, EvolutionButtonsChangeTheSoundAndEveryControlFollow
     EXPECT_EQ(programValues(7), start);
     click(kGenerator5);
     EXPECT_NE(programValues(7), start);
-    EXPECT_EQ(plugin->store().evolution().selectedChild(), 4);
+    EXPECT_EQ(plugin->instrument().store().evolution().selectedChild(), 4);
     expectPanelShowsTheCurrentProgram();
     click(kAdd);
-    EXPECT_EQ(plugin->store().evolution().poolCount(), 1);
+    EXPECT_EQ(plugin->instrument().store().evolution().poolCount(), 1);
     const std::vector<float> child = programValues(7);
     click(kWidePopulate);
-    EXPECT_EQ(plugin->store().evolution().poolCount(), 0);
+    EXPECT_EQ(plugin->instrument().store().evolution().poolCount(), 0);
     click(kGenerator1);
     EXPECT_NE(programValues(7), child);
     for (int k = 0; k < 64; ++k)
-        EXPECT_EQ(plugin->getParameter(k), plugin->store().evolution().slotValues(0)[k]) << k;
+        EXPECT_EQ(plugin->getParameter(k), plugin->instrument().store().evolution().slotValues(0)[k]) << k;
     expectPanelShowsTheCurrentProgram();
     settle();
-    EXPECT_FALSE(plugin->isSuspended());
+    EXPECT_FALSE(!plugin->instrument().isActive());
 }
 
-TEST_F(EditorActionsX11Test, HostAutomationOfActionsActsOnlyWhileTheWindowIsOpen) {
+// The host has parameters 0 to 63 only: what it sets beyond them is no action of the editor's,
+// with the window open or closed.
+TEST_F(EditorActionsX11Test, TheHostsIndicesPast63AreNoActions) {
     const std::string target = files_.file("automated.vxb");
     ::setenv("VNX_FS_CHOICE", target.c_str(), 1);
     plugin->setProgram(20);
-    openEditor();
-    dispatch(effEditClose);
     const std::vector<float> before = programValues(20);
-    for (int index : {kActionPreviousPatch, kActionNextPatch, kActionPatchSave, kActionBankSave, kActionFirstGenerator,
-                      kActionAddToPool, kActionPopulate, kActionPopulateMore}) {
-        plugin->setParameter(index, 1.0f);
+    for (const bool open : {false, true}) {
+        if (open) {
+            openEditor();
+        }
+        for (int index : {kActionPreviousPatch, kActionNextPatch, kActionPatchSave, kActionBankSave,
+                          kActionFirstGenerator, kActionAddToPool, kActionPopulate, kActionPopulateMore}) {
+            plugin->setParameter(index, 1.0f);
+        }
+        settle();
+        EXPECT_EQ(plugin->getProgram(), 20) << open;
+        EXPECT_EQ(programValues(20), before) << open;
+        EXPECT_FALSE(std::filesystem::exists(target)) << open;
     }
-    EXPECT_EQ(plugin->getProgram(), 20);
-    EXPECT_EQ(programValues(20), before);
-    EXPECT_FALSE(std::filesystem::exists(target));
-    openEditor();
-    plugin->setParameter(kActionNextPatch, 1.0f);
-    plugin->setParameter(kActionPatchSave, 1.0f);
-    EXPECT_EQ(plugin->getProgram(), 21);
-    EXPECT_TRUE(std::filesystem::exists(target));
 }
 
 TEST_F(EditorActionsX11Test, AFailedFileOperationShowsANoticeUntilTheNextAction) {
@@ -289,15 +298,17 @@ TEST_F(EditorActionsX11Test, AFailedFileOperationShowsANoticeUntilTheNextAction)
         else
             ::setenv("VNX_FS_CHOICE", c.choice.c_str(), 1);
         host.calls.clear();
+        const size_t calls = selectorCalls().size();
         click(c.button);
-        ASSERT_TRUE(idleUntil([&] { return automated(c.tag).size() == 2; }));  // pressed and released
+        ASSERT_TRUE(idleUntil([&] { return selectorCalls().size() > calls; }));  // the button acted
+        EXPECT_TRUE(automated(c.tag).empty());
         if (!c.notice) {
             EXPECT_EQ(editor().notice(), nullptr);
             EXPECT_TRUE(idleUntil([&] { return onScreen(editor().getFrame(), kNoticeRect) == header; }));
             continue;
         }
         ASSERT_NE(editor().notice(), nullptr);
-        const std::string reason = plugin->lastFileError();
+        const std::string reason = plugin->instrument().lastFileError();
         EXPECT_EQ(editor().notice()->getText(), reason.empty() ? c.notice : c.notice + (": " + reason));
         EXPECT_TRUE(idleUntil([&] { return onScreen(editor().getFrame(), kNoticeRect) != header; }));
         // Only the header strip changed: every control is still in sight.
@@ -318,7 +329,7 @@ TEST_F(EditorActionsX11Test, AFailedFileOperationShowsANoticeUntilTheNextAction)
                 break;
             case Then::CancelledLoad:
                 ::unsetenv("VNX_FS_CHOICE");
-                plugin->setParameter(kActionBankLoad, 1.0f);  // as the host's automation of the button
+                click(kBankLoad);
                 break;
         }
         EXPECT_TRUE(idleUntil([&] { return editor().notice() == nullptr; }));

@@ -105,7 +105,7 @@ protected:
         plugin->setProgram(0);
         for (int k = 0; k < 64; ++k)
             plugin->setParameter(k, static_cast<float>((k * 37) % 100) / 100.0f);
-        plugin->store().program(0).setName("Hollow Square Lead");
+        plugin->instrument().store().program(0).setName("Hollow Square Lead");
     }
 };
 
@@ -170,14 +170,14 @@ TEST_P(EditorPanelX11Test, NamesAndFunctionsWiderThanTheirBoxAreCutOnTheRightNev
         texts.push_back({n, kNameRow});
     for (int k = 0; k <= 33; ++k) {
         char text[kDisplayTextSize] = {};
-        procFunctionStringConvert(static_cast<float>(k) / 33.0f, text, static_cast<PluginApi*>(plugin.get()));
+        procFunctionStringConvert(static_cast<float>(k) / 33.0f, text, static_cast<EditorHost*>(&plugin->instrument()));
         texts.push_back({text, kFunctionRow});
     }
     int cut = 0;
     for (const Shown& t : texts) {
         SCOPED_TRACE(t.text);
         if (t.row == kNameRow) {
-            plugin->store().program(plugin->getProgram()).setName(t.text.c_str());
+            plugin->instrument().store().program(plugin->getProgram()).setName(t.text.c_str());
             plugin->setParameter(46, plugin->getParameter(46) > 0.5f ? 0.25f : 0.75f);  // a refresh
         } else {
             const int k = std::stoi(t.text.substr(0, 2)) - 1;

@@ -71,7 +71,7 @@ TEST_F(EditorStress, MidiProgramChangesWhileTheEditorIdlesReachEveryControl) {
         CControl* c = editor.control(row);
         EXPECT_FALSE(c->isDirty());  // drawn by that idle
         if (layout.kind == ControlKind::NameField) {
-            EXPECT_EQ(static_cast<CTextEdit*>(c)->getText(), plugin->store().program(5).name());
+            EXPECT_EQ(static_cast<CTextEdit*>(c)->getText(), plugin->instrument().store().program(5).name());
         } else if (layout.shows == kShowsProgram) {
             EXPECT_EQ(static_cast<CParamDisplay*>(c)->getDisplayText(), "6");
         } else if (layout.kind == ControlKind::Display) {

@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(InstallationNotice, StaysThroughInputAndGivesWayToAFailedFileOperation) {
-    const std::string problem = plugin->installationProblem();
+    const std::string problem = plugin->instrument().installationProblem();
     ASSERT_NE(problem.find("Varnoxel.dlx"), std::string::npos) << problem;  // the folder is empty
     editor().openWithoutWindow();
     editor().idle();

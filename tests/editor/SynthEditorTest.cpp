@@ -2,6 +2,8 @@
 // only draws into its back buffer, and the values flowing between controls and parameters.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -48,7 +50,7 @@ protected:
     std::string textOf(int number) { return static_cast<CParamDisplay*>(row(number))->getDisplayText(); }
     std::string converted(void (*convert)(float, char*, void*), float value) {
         char text[kDisplayTextSize] = {};
-        convert(value, text, static_cast<PluginApi*>(plugin.get()));
+        convert(value, text, static_cast<EditorHost*>(&plugin->instrument()));
         return text;
     }
     // Draws everything that is dirty, so that later marks can be seen.
@@ -67,7 +69,7 @@ protected:
 
 TEST_F(SynthEditorTest, ThePluginMakesTheEditorWhichReportsThePanelSizeBeforeAnyOpen) {
     ASSERT_NE(plugin->synthEditor(), nullptr);
-    EXPECT_EQ(plugin->getEditor(), plugin->synthEditor());
+    EXPECT_NE(plugin->getEditor(), nullptr);
     EXPECT_FALSE(plugin->editorFailed());
     EXPECT_NE(plugin->getAeffect()->flags & effFlagsHasEditor, 0);
     ERect* rect = nullptr;
@@ -348,26 +350,59 @@ TEST_F(SynthEditorTest, OpenWindowKeepsTheTableMappingOfParameters42And46) {
     } cases[] = {{42, 0.0f}, {42, 0.37f}, {42, 1.0f}, {46, 0.0f}, {46, 0.61f}, {46, 1.0f}};
     for (const auto& c : cases) {
         plugin->setParameter(c.index, c.value);
-        const float closedInput = plugin->store().engineInput(c.index);
-        const float closedValue = plugin->store().currentValue(c.index);
+        const float closedInput = plugin->instrument().store().engineInput(c.index);
+        const float closedValue = plugin->instrument().store().currentValue(c.index);
         plugin->setParameter(c.index, 0.5f);
         editor().openWithoutWindow();
         plugin->setParameter(c.index, c.value);
-        EXPECT_EQ(plugin->store().engineInput(c.index), closedInput) << c.index << " = " << c.value;
-        EXPECT_EQ(plugin->store().currentValue(c.index), closedValue);
+        EXPECT_EQ(plugin->instrument().store().engineInput(c.index), closedInput) << c.index << " = " << c.value;
+        EXPECT_EQ(plugin->instrument().store().currentValue(c.index), closedValue);
         editor().close();
     }
 }
 
-TEST_F(SynthEditorTest, UserGesturesReachTheHostAsAutomation) {
+// Every gesture on a control reaches the host as one: begin edit, the automated values, end edit,
+// all for the control's parameter; the buttons reach it not at all.
+TEST_F(SynthEditorTest, GesturesReachTheHostAsBeginAutomateEnd) {
     editor().openWithoutWindow();
     CFrame* frame = editor().getFrame();
+    const CPoint cutoff(kControlLayout[5].rect.left + 10, kControlLayout[5].rect.top + 10);  // parameter 46
+    ASSERT_EQ(kControlLayout[5].tag, 46);
+    const struct {
+        const char* what;
+        std::function<void()> gesture;
+    } cases[] = {
+        {"a drag",
+         [&] {
+             frame->mouseDown(nullptr, cutoff, kLButton);
+             frame->mouseMoved(nullptr, CPoint(cutoff.x, cutoff.y - 20), kLButton);
+             frame->mouseMoved(nullptr, CPoint(cutoff.x, cutoff.y - 40), kLButton);
+             frame->mouseUp(nullptr, CPoint(cutoff.x, cutoff.y - 40), kLButton);
+         }},
+        {"a wheel turn", [&] { frame->onWheel(nullptr, cutoff, 1.0f, 0); }},
+        {"a reset to the default", [&] { frame->mouseDown(nullptr, cutoff, kLButton | kControl); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        plugin->setParameter(46, 0.2f);
+        host.calls.clear();
+        c.gesture();
+        ASSERT_GE(host.calls.size(), 3u);
+        EXPECT_EQ(host.calls.front().opcode, audioMasterBeginEdit);
+        EXPECT_EQ(host.calls.back().opcode, audioMasterEndEdit);
+        for (const HostCall& call : host.calls) {
+            EXPECT_EQ(call.index, 46);
+        }
+        EXPECT_GE(automations(46), 1);
+        EXPECT_EQ(host.count(audioMasterAutomate), automations(46));
+        EXPECT_NE(plugin->getParameter(46), 0.2f);
+        EXPECT_FLOAT_EQ(host.calls[host.calls.size() - 2].opt, plugin->getParameter(46));
+    }
+    // A generator button: no parameter, nothing for the host. The bypass lamp: one click, one value.
     host.calls.clear();
-    // A generator button: 1 on press, 0 on release; its action is no parameter.
     frame->mouseDown(nullptr, CPoint(430, 158), kLButton);
     frame->mouseUp(nullptr, CPoint(430, 158), kLButton);
-    EXPECT_EQ(automations(kActionFirstGenerator), 2);
-    // The bypass lamp toggles parameter 39.
+    EXPECT_TRUE(host.calls.empty());
     const float bypass = plugin->getParameter(39);
     frame->mouseDown(nullptr, CPoint(468, 283), kLButton);
     frame->mouseUp(nullptr, CPoint(468, 283), kLButton);

@@ -20,7 +20,7 @@ protected:
     std::string show(Converter convert, float value) {
         char text[kDisplayTextSize];
         std::memset(text, 0, sizeof text);  // the display clears the buffer before each call
-        convert(value, text, static_cast<PluginApi*>(plugin.get()));
+        convert(value, text, static_cast<EditorHost*>(&plugin->instrument()));
         return text;
     }
     void runAt(float rate) {
@@ -102,7 +102,7 @@ TEST_F(ValueConverters, OscillatorCountCountsTheOscillatorsThatSound) {
     FakeHost otherHost;
     SynthPluginEdit other(&FakeHost::callback);
     char text[kDisplayTextSize] = {};
-    oscCountStringConvert(1.0f, text, static_cast<PluginApi*>(&other));
+    oscCountStringConvert(1.0f, text, static_cast<EditorHost*>(&other.instrument()));
     EXPECT_STREQ(text, "0");  // the other instance's Init levels are 0
 }
 

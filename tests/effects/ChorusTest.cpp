@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/effects/Chorus.h"
+#include "instrument/effects/Chorus.h"
 #include "tests/effects/TestSignals.h"
 
 namespace vnx::test {

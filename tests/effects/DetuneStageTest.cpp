@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "instrument/effects/DetuneStage.h"
 #include "params/EngineInput.h"
-#include "plugin/effects/DetuneStage.h"
 #include "tests/effects/TestSignals.h"
 
 namespace vnx::test {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/effects/EchoDelay.h"
-#include "plugin/effects/EchoSync.h"
+#include "instrument/effects/EchoDelay.h"
+#include "instrument/effects/EchoSync.h"
 #include "tests/effects/TestSignals.h"
 
 namespace vnx::test {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "plugin/effects/EchoDelay.h"
+#include "instrument/effects/EchoDelay.h"
 
 namespace vnx::test {
 namespace {

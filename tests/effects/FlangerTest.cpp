@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/Random15.h"
-#include "plugin/effects/Flanger.h"
+#include "instrument/effects/Flanger.h"
 #include "tests/effects/TestSignals.h"
 
 namespace vnx::test {

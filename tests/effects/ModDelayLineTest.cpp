@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "common/Sine16.h"
-#include "plugin/effects/ModDelayLine.h"
+#include "instrument/effects/ModDelayLine.h"
 #include "tests/effects/TestSignals.h"
 
 namespace vnx::test {

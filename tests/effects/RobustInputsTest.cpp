@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "common/Random15.h"
-#include "plugin/effects/Chorus.h"
-#include "plugin/effects/DetuneStage.h"
-#include "plugin/effects/EchoDelay.h"
-#include "plugin/effects/Flanger.h"
+#include "instrument/effects/Chorus.h"
+#include "instrument/effects/DetuneStage.h"
+#include "instrument/effects/EchoDelay.h"
+#include "instrument/effects/Flanger.h"
 #include "tests/effects/TestSignals.h"
 
 namespace vnx::test {

@@ -312,7 +312,7 @@ TEST_F(VoiceCharacter, PitchFunctionsMoveOscillatorsOneAndTwoOnly) {
         runner.set({{57, selectorFor(function)}});
         runner.noteOn(60);
         runner.render(441 * 3, 441);
-        const Voice& voice = plugin->engine().voice(plugin->engine().voiceCount() - 1);
+        const Voice& voice = plugin->instrument().engine().voice(plugin->instrument().engine().voiceCount() - 1);
         // Equal fine settings sit 0, −0.01 and +0.02 semitones apart.
         EXPECT_NEAR(12.0 * std::log2(voice.oscillators[0].ratio / voice.oscillators[2].ratio), semitones - 0.02, 1e-3);
         EXPECT_NEAR(12.0 * std::log2(voice.oscillators[1].ratio / voice.oscillators[2].ratio), semitones - 0.03, 1e-3);

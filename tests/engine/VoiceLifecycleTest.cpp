@@ -16,7 +16,7 @@ protected:
         setSinePatch(runner);
         runner.render(441 * 41, 441);  // past the fade-in that follows construction
     }
-    const SynthEngine& engine() { return plugin->engine(); }
+    const SynthEngine& engine() { return plugin->instrument().engine(); }
     PluginRunner runner;
 };
 
@@ -33,13 +33,13 @@ TEST_F(Voices, KeyZoneNotesSetTheZoneAndMoveTheSplitDownByOctaves) {
     for (const auto& step : steps) {
         runner.noteOn(step.note);
         runner.apply();
-        EXPECT_EQ(plugin->engine().splitKey(), step.splitKey) << "note " << step.note;
-        EXPECT_FLOAT_EQ(plugin->engine().zoneValue(), step.zoneValue) << "note " << step.note;
+        EXPECT_EQ(plugin->instrument().engine().splitKey(), step.splitKey) << "note " << step.note;
+        EXPECT_FLOAT_EQ(plugin->instrument().engine().zoneValue(), step.zoneValue) << "note " << step.note;
         EXPECT_EQ(engine().voiceCount(), step.voices) << "note " << step.note;
     }
     dispatch(effSetProgram, 0, 1);
-    EXPECT_EQ(plugin->engine().zoneValue(), 1.0f);
-    EXPECT_EQ(plugin->engine().splitKey(), 11);  // never reset
+    EXPECT_EQ(plugin->instrument().engine().zoneValue(), 1.0f);
+    EXPECT_EQ(plugin->instrument().engine().splitKey(), 11);  // never reset
 }
 
 TEST_F(Voices, OneNoteOffReleasesEveryVoiceOfItsKey) {

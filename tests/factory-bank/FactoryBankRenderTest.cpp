@@ -261,10 +261,10 @@ TEST_F(FactoryBank, ThePluginStartsWithTheBankOfTheSource) {
     SynthPlugin plugin(&FakeHost::callback);
     for (int k = 0; k < kNumPrograms; ++k) {
         SCOPED_TRACE("program " + std::to_string(k + 1));
-        EXPECT_EQ(plugin.store().program(k).name(), expected.names[k]);
+        EXPECT_EQ(plugin.instrument().store().program(k).name(), expected.names[k]);
         for (int i = 0; i < kNumParameters; ++i) {
             if (std::string(parameterTable[i].fileKey) != "not used") {  // files do not carry these
-                EXPECT_EQ(plugin.store().program(k).value(i), expected.values[k][i]) << "parameter " << i;
+                EXPECT_EQ(plugin.instrument().store().program(k).value(i), expected.values[k][i]) << "parameter " << i;
             }
         }
     }

@@ -52,8 +52,8 @@ protected:
     BankState state() {
         BankState s;
         for (int k = 0; k < kNumPrograms; ++k) {
-            s.values.push_back(plugin->store().program(k).values());
-            s.names.emplace_back(plugin->store().program(k).name());
+            s.values.push_back(plugin->instrument().store().program(k).values());
+            s.names.emplace_back(plugin->instrument().store().program(k).name());
         }
         for (int i = 0; i < kNumParameters; ++i) {
             s.current.push_back(plugin->getParameter(i));
@@ -69,8 +69,8 @@ protected:
             for (int i = 0; i < kNumParameters; ++i) {
                 values[i] = static_cast<float>((k * 31 + i * 17) % 1000) / 1000.0f;
             }
-            plugin->store().program(k).setValues(values);
-            plugin->store().program(k).setName(("Bank " + std::to_string(k)).c_str());
+            plugin->instrument().store().program(k).setValues(values);
+            plugin->instrument().store().program(k).setName(("Bank " + std::to_string(k)).c_str());
         }
     }
 
@@ -97,10 +97,10 @@ protected:
 TEST_F(BankFiles, SavedBankLoadsBackIntoEveryProgram) {
     fillDistinctPrograms();
     dispatch(effSetProgram, 0, 5);
-    const ParameterValues saved5 = plugin->store().program(5).values();
+    const ParameterValues saved5 = plugin->instrument().store().program(5).values();
     const std::string path = files_.file("all.vxb");
     PathBuffer buffer = pathBuffer(path);
-    ASSERT_TRUE(plugin->saveBank(buffer.data()));
+    ASSERT_TRUE(plugin->instrument().saveBank(buffer.data()));
     EXPECT_STREQ(buffer.data(), path.c_str());
 
     // File order swaps parameters 36 and 37.
@@ -116,14 +116,14 @@ TEST_F(BankFiles, SavedBankLoadsBackIntoEveryProgram) {
 
     const ParameterValues init = initProgramValues();
     for (int k = 0; k < kNumPrograms; ++k) {
-        plugin->store().program(k).setValues(init);
-        plugin->store().program(k).setName("x");
+        plugin->instrument().store().program(k).setValues(init);
+        plugin->instrument().store().program(k).setName("x");
     }
     dispatch(effSetProgram, 0, 5);
-    ASSERT_TRUE(plugin->loadBank(path.c_str()));
+    ASSERT_TRUE(plugin->instrument().loadBank(path.c_str()));
 
     for (int k = 0; k < kNumPrograms; ++k) {
-        EXPECT_EQ(plugin->store().program(k).name(), "Bank " + std::to_string(k));
+        EXPECT_EQ(plugin->instrument().store().program(k).name(), "Bank " + std::to_string(k));
         for (int i = 0; i < kNumParameters; ++i) {
             float want = static_cast<float>((k * 31 + i * 17) % 1000) / 1000.0f;
             if (i == 25) {
@@ -131,13 +131,13 @@ TEST_F(BankFiles, SavedBankLoadsBackIntoEveryProgram) {
             } else if (i == 26 || i == 27 || i == 38 || i == 48) {
                 want = init[i];  // never set from a file
             }
-            ASSERT_EQ(plugin->store().program(k).value(i), want) << "program " << k << " parameter " << i;
+            ASSERT_EQ(plugin->instrument().store().program(k).value(i), want) << "program " << k << " parameter " << i;
         }
     }
     // The current program is applied again.
     EXPECT_EQ(plugin->getProgram(), 5);
     for (int i = 0; i < kNumParameters; ++i) {
-        EXPECT_EQ(plugin->getParameter(i), plugin->store().program(5).value(i)) << i;
+        EXPECT_EQ(plugin->getParameter(i), plugin->instrument().store().program(5).value(i)) << i;
     }
 }
 
@@ -151,16 +151,17 @@ TEST_F(BankFiles, SavedPatchAndBankComeBackAsTheyWereSaved) {
         plugin->setParameter(i, value(random));
     }
     plugin->setParameter(57, 0.1208f);
-    const ParameterValues saved = plugin->store().program(3).values();
+    const ParameterValues saved = plugin->instrument().store().program(3).values();
     PathBuffer patch = pathBuffer(files_.file("exact.vxp"));
     PathBuffer bank = pathBuffer(files_.file("exact.vxb"));
-    ASSERT_TRUE(plugin->savePatch(patch.data()));
-    ASSERT_TRUE(plugin->saveBank(bank.data()));
+    ASSERT_TRUE(plugin->instrument().savePatch(patch.data()));
+    ASSERT_TRUE(plugin->instrument().saveBank(bank.data()));
     for (const char* path : {patch.data(), bank.data()}) {
         for (int i = 0; i < kNumParameters; ++i) {
             plugin->setParameter(i, 0.0f);
         }
-        ASSERT_TRUE(path == patch.data() ? plugin->loadPatch(path) : plugin->loadBank(path)) << path;
+        ASSERT_TRUE(path == patch.data() ? plugin->instrument().loadPatch(path) : plugin->instrument().loadBank(path))
+            << path;
         for (int i = 0; i < kNumParameters; ++i) {
             if (std::strcmp(parameterTable[static_cast<size_t>(i)].fileKey, "not used") != 0) {
                 EXPECT_EQ(plugin->getParameter(i), saved[i]) << path << ", parameter " << i;
@@ -172,36 +173,36 @@ TEST_F(BankFiles, SavedPatchAndBankComeBackAsTheyWereSaved) {
 
 TEST_F(BankFiles, LoadPatchReplacesOnlyTheCurrentProgram) {
     fillDistinctPrograms();
-    plugin->store().program(0).setValue(58, 0.125f);
+    plugin->instrument().store().program(0).setValue(58, 0.125f);
     dispatch(effSetProgram, 0, 9);
     const BankState before = state();
 
     const std::string path = files_.file("lead.vxp");
     const std::string longName(40, 'L');
     writeFile(path, kBankStart + patchText(longName, "77", {{"volume", "0.25"}, {"filt cutoff", "0.75"}}) + kBankEnd);
-    ASSERT_TRUE(plugin->loadPatch(path.c_str()));
+    ASSERT_TRUE(plugin->instrument().loadPatch(path.c_str()));
 
-    EXPECT_EQ(std::string(plugin->store().program(9).name()), longName.substr(0, 23));
-    const ParameterValues program0 = plugin->store().program(0).values();
+    EXPECT_EQ(std::string(plugin->instrument().store().program(9).name()), longName.substr(0, 23));
+    const ParameterValues program0 = plugin->instrument().store().program(0).values();
     for (int i = 0; i < kNumParameters; ++i) {
         const float want = i == 63 ? 0.25f : i == 46 ? 0.75f : program0[i];  // lacking lines: program 0's
-        EXPECT_EQ(plugin->store().program(9).value(i), want) << i;
+        EXPECT_EQ(plugin->instrument().store().program(9).value(i), want) << i;
         EXPECT_EQ(plugin->getParameter(i), want) << i;
     }
-    EXPECT_EQ(plugin->store().program(9).value(58), 0.125f);
+    EXPECT_EQ(plugin->instrument().store().program(9).value(58), 0.125f);
     for (int k = 0; k < kNumPrograms; ++k) {
         if (k != 9) {
-            ASSERT_EQ(plugin->store().program(k).values(), before.values[k]) << k;
-            ASSERT_EQ(plugin->store().program(k).name(), before.names[k]) << k;
+            ASSERT_EQ(plugin->instrument().store().program(k).values(), before.values[k]) << k;
+            ASSERT_EQ(plugin->instrument().store().program(k).name(), before.names[k]) << k;
         }
     }
 
     // From a whole bank only the first patch is taken.
     writeFile(path, bankText(256, "0.375"));
-    ASSERT_TRUE(plugin->loadPatch(path.c_str()));
-    EXPECT_STREQ(plugin->store().program(9).name(), "P0");
+    ASSERT_TRUE(plugin->instrument().loadPatch(path.c_str()));
+    EXPECT_STREQ(plugin->instrument().store().program(9).name(), "P0");
     EXPECT_EQ(plugin->getParameter(63), 0.375f);
-    EXPECT_EQ(plugin->store().program(10).values(), before.values[10]);
+    EXPECT_EQ(plugin->instrument().store().program(10).values(), before.values[10]);
 }
 
 TEST_F(BankFiles, BankWithFewerPatchesLeavesTheLaterPrograms) {
@@ -209,14 +210,14 @@ TEST_F(BankFiles, BankWithFewerPatchesLeavesTheLaterPrograms) {
     const BankState before = state();
     const std::string path = files_.file("three.vxb");
     writeFile(path, bankText(3, "0.375"));
-    ASSERT_TRUE(plugin->loadBank(path.c_str()));
+    ASSERT_TRUE(plugin->instrument().loadBank(path.c_str()));
     for (int k = 0; k < kNumPrograms; ++k) {
         ParameterValues want = before.values[k];
         if (k < 3) {
             want[63] = 0.375f;
         }
-        ASSERT_EQ(plugin->store().program(k).values(), want) << k;
-        EXPECT_EQ(plugin->store().program(k).name(), k < 3 ? "P" + std::to_string(k) : before.names[k]);
+        ASSERT_EQ(plugin->instrument().store().program(k).values(), want) << k;
+        EXPECT_EQ(plugin->instrument().store().program(k).name(), k < 3 ? "P" + std::to_string(k) : before.names[k]);
     }
 }
 
@@ -255,21 +256,23 @@ TEST_F(BankFiles, FailedLoadsChangeNothingAndSayWhy) {
         }
         const std::string path = c.path.empty() ? bad : c.path;
         for (const std::string kind : {"bank", "patch"}) {
-            EXPECT_FALSE(kind == "bank" ? plugin->loadBank(path.c_str()) : plugin->loadPatch(path.c_str())) << c.what;
+            EXPECT_FALSE(kind == "bank" ? plugin->instrument().loadBank(path.c_str())
+                                        : plugin->instrument().loadPatch(path.c_str()))
+                << c.what;
             std::string reason = c.reason;
             if (const size_t at = reason.find("%s"); at != std::string::npos) {
                 reason.replace(at, 2, kind);
             }
-            EXPECT_EQ(plugin->lastFileError(), reason) << c.what;
+            EXPECT_EQ(plugin->instrument().lastFileError(), reason) << c.what;
         }
         ASSERT_TRUE(state() == before) << c.what;
     }
     // The size limit itself is allowed: a bank with nothing but NULs after its end loads.
     writeFile(big, bankText(3, "0.375"));
     std::filesystem::resize_file(big, kBankFileLimit);
-    EXPECT_TRUE(plugin->loadBank(big.c_str()));
-    EXPECT_STREQ(plugin->lastFileError(), "");
-    EXPECT_EQ(plugin->store().program(2).value(63), 0.375f);
+    EXPECT_TRUE(plugin->instrument().loadBank(big.c_str()));
+    EXPECT_STREQ(plugin->instrument().lastFileError(), "");
+    EXPECT_EQ(plugin->instrument().store().program(2).value(63), 0.375f);
 }
 
 TEST_F(BankFiles, FailedSaveKeepsThePreviousFile) {
@@ -311,9 +314,11 @@ TEST_F(BankFiles, FailedSaveKeepsThePreviousFile) {
             PathBuffer buffer = pathBuffer(target);
             {
                 FileSizeLimit limit(target == old ? 1000 : RLIM_INFINITY);
-                EXPECT_FALSE(bank ? plugin->saveBank(buffer.data()) : plugin->savePatch(buffer.data())) << target;
+                EXPECT_FALSE(bank ? plugin->instrument().saveBank(buffer.data())
+                                  : plugin->instrument().savePatch(buffer.data()))
+                    << target;
             }
-            EXPECT_STREQ(plugin->lastFileError(), reason);
+            EXPECT_STREQ(plugin->instrument().lastFileError(), reason);
             EXPECT_EQ(readFile(old), "previous contents");
             EXPECT_TRUE(std::filesystem::is_directory(files_.file("folder")));
             EXPECT_TRUE(std::filesystem::is_empty(files_.file("folder")));
@@ -321,26 +326,26 @@ TEST_F(BankFiles, FailedSaveKeepsThePreviousFile) {
         }
     }
     PathBuffer buffer = pathBuffer(old);
-    EXPECT_TRUE(plugin->saveBank(buffer.data()));
-    EXPECT_STREQ(plugin->lastFileError(), "");
+    EXPECT_TRUE(plugin->instrument().saveBank(buffer.data()));
+    EXPECT_STREQ(plugin->instrument().lastFileError(), "");
     EXPECT_EQ(crlfLines(readFile(old)).size(), 16898u);
 }
 
 TEST_F(BankFiles, FullPathsAreUsedAsGivenAndTheirFolderRemembered) {
     std::filesystem::create_directories(files_.file("a/b"));
     PathBuffer bank = pathBuffer(files_.file("a/b/one.vxb"));
-    ASSERT_TRUE(plugin->saveBank(bank.data()));
+    ASSERT_TRUE(plugin->instrument().saveBank(bank.data()));
     EXPECT_EQ(rememberedFolder(), files_.file("a/b"));
 
     PathBuffer patch = pathBuffer(files_.file("a/one.vxp"));
-    ASSERT_TRUE(plugin->savePatch(patch.data()));
+    ASSERT_TRUE(plugin->instrument().savePatch(patch.data()));
     EXPECT_STREQ(patch.data(), files_.file("a/one.vxp").c_str());
     EXPECT_EQ(rememberedFolder(), files_.file("a"));
 
-    ASSERT_TRUE(plugin->loadBank(files_.file("a/b/one.vxb").c_str()));
+    ASSERT_TRUE(plugin->instrument().loadBank(files_.file("a/b/one.vxb").c_str()));
     EXPECT_EQ(rememberedFolder(), files_.file("a/b"));
     // Even a load that fails remembers the folder it was pointed at.
-    EXPECT_FALSE(plugin->loadPatch(files_.file("missing.vxp").c_str()));
+    EXPECT_FALSE(plugin->instrument().loadPatch(files_.file("missing.vxp").c_str()));
     EXPECT_EQ(rememberedFolder(), files_.path());
 }
 
@@ -350,32 +355,32 @@ TEST_F(BankFiles, BareNamesLieInTheRememberedFolder) {
     rememberFolder(files_.path());
 
     PathBuffer bank = pathBuffer("b.vxb");
-    ASSERT_TRUE(plugin->saveBank(bank.data()));
+    ASSERT_TRUE(plugin->instrument().saveBank(bank.data()));
     EXPECT_STREQ(bank.data(), files_.file("b.vxb").c_str());
     EXPECT_EQ(crlfLines(readFile(files_.file("b.vxb"))).size(), 16898u);
 
     PathBuffer patch = pathBuffer("p.vxp");
-    ASSERT_TRUE(plugin->savePatch(patch.data()));
+    ASSERT_TRUE(plugin->instrument().savePatch(patch.data()));
     EXPECT_STREQ(patch.data(), files_.file("p.vxp").c_str());
     EXPECT_EQ(crlfLines(readFile(files_.file("p.vxp")))[1], "<patch name=\"Bank 3\" number=\"0\">");
 
-    plugin->store().program(3).setName("changed");
-    ASSERT_TRUE(plugin->loadPatch("p.vxp"));
-    EXPECT_STREQ(plugin->store().program(3).name(), "Bank 3");
-    plugin->store().program(200).setName("changed");
-    ASSERT_TRUE(plugin->loadBank("b.vxb"));
-    EXPECT_STREQ(plugin->store().program(200).name(), "Bank 200");
+    plugin->instrument().store().program(3).setName("changed");
+    ASSERT_TRUE(plugin->instrument().loadPatch("p.vxp"));
+    EXPECT_STREQ(plugin->instrument().store().program(3).name(), "Bank 3");
+    plugin->instrument().store().program(200).setName("changed");
+    ASSERT_TRUE(plugin->instrument().loadBank("b.vxb"));
+    EXPECT_STREQ(plugin->instrument().store().program(200).name(), "Bank 200");
     EXPECT_EQ(rememberedFolder(), files_.path());
 
     // A formed path that a path buffer cannot hold is refused rather than cut.
     rememberFolder("/" + std::string(1015, 'f'));
     PathBuffer tooLong = pathBuffer("long-name.vxb");
-    EXPECT_FALSE(plugin->saveBank(tooLong.data()));
+    EXPECT_FALSE(plugin->instrument().saveBank(tooLong.data()));
     EXPECT_STREQ(tooLong.data(), "long-name.vxb");
-    EXPECT_STREQ(plugin->lastFileError(), "The path of long-name.vxb is too long");
+    EXPECT_STREQ(plugin->instrument().lastFileError(), "The path of long-name.vxb is too long");
     PathBuffer empty{};
-    EXPECT_FALSE(plugin->savePatch(empty.data()));
-    EXPECT_STREQ(plugin->lastFileError(), "No file chosen");
+    EXPECT_FALSE(plugin->instrument().savePatch(empty.data()));
+    EXPECT_STREQ(plugin->instrument().lastFileError(), "No file chosen");
 }
 
 TEST_F(BankFiles, BareNameWithoutConfigurationFile) {
@@ -386,10 +391,10 @@ TEST_F(BankFiles, BareNameWithoutConfigurationFile) {
         std::function<bool(char*)> call;
         bool isSave;
     } operations[] = {
-        {"loadBank", [&](char* path) { return plugin->loadBank(path); }, false},
-        {"loadPatch", [&](char* path) { return plugin->loadPatch(path); }, false},
-        {"saveBank", [&](char* path) { return plugin->saveBank(path); }, true},
-        {"savePatch", [&](char* path) { return plugin->savePatch(path); }, true},
+        {"loadBank", [&](char* path) { return plugin->instrument().loadBank(path); }, false},
+        {"loadPatch", [&](char* path) { return plugin->instrument().loadPatch(path); }, false},
+        {"saveBank", [&](char* path) { return plugin->instrument().saveBank(path); }, true},
+        {"savePatch", [&](char* path) { return plugin->instrument().savePatch(path); }, true},
     };
     for (const auto& op : operations) {
         std::filesystem::remove(configFile());
@@ -403,13 +408,13 @@ TEST_F(BankFiles, BareNameWithoutConfigurationFile) {
         } else {
             // Loads fail at once, even though the file lies in the installation folder.
             EXPECT_FALSE(op.call(buffer.data())) << op.what;
-            EXPECT_STREQ(plugin->lastFileError(), "No folder known for p.vxp: choose it by its full path");
+            EXPECT_STREQ(plugin->instrument().lastFileError(), "No folder known for p.vxp: choose it by its full path");
             EXPECT_TRUE(state() == before) << op.what;
         }
         EXPECT_EQ(rememberedFolder(), install_.path()) << op.what;
     }
     // Now that the file exists, the same bare name loads.
-    EXPECT_TRUE(plugin->loadPatch("p.vxp"));
+    EXPECT_TRUE(plugin->instrument().loadPatch("p.vxp"));
     EXPECT_EQ(plugin->getParameter(63), 0.375f);
 }
 
@@ -443,16 +448,16 @@ TEST_F(BankFiles, DefaultBankAtStartUp) {
     writeFile(defaultBank, kBankStart + patchText("Warm", "1", {{"volume", "0.25"}, {"filt cutoff", "0.75"}}) +
                                patchText("Bright", "2", {{"volume", "0.5"}}) + kBankEnd);
     auto started = std::make_unique<SynthPlugin>(&FakeHost::callback);
-    EXPECT_STREQ(started->store().program(0).name(), "Warm");
-    EXPECT_STREQ(started->store().program(1).name(), "Bright");
+    EXPECT_STREQ(started->instrument().store().program(0).name(), "Warm");
+    EXPECT_STREQ(started->instrument().store().program(1).name(), "Bright");
     ParameterValues warm{};
     warm[63] = 0.25f;
     warm[46] = 0.75f;
-    EXPECT_EQ(started->store().program(0).values(), warm);
-    EXPECT_EQ(started->store().program(1).value(63), 0.5f);
+    EXPECT_EQ(started->instrument().store().program(0).values(), warm);
+    EXPECT_EQ(started->instrument().store().program(1).value(63), 0.5f);
     for (int k = 2; k < kNumPrograms; ++k) {
-        ASSERT_STREQ(started->store().program(k).name(), "") << k;
-        ASSERT_EQ(started->store().program(k).values(), ParameterValues{}) << k;
+        ASSERT_STREQ(started->instrument().store().program(k).name(), "") << k;
+        ASSERT_EQ(started->instrument().store().program(k).values(), ParameterValues{}) << k;
     }
     EXPECT_EQ(started->getProgram(), 0);
     EXPECT_EQ(started->getParameter(63), 0.25f);
@@ -461,9 +466,9 @@ TEST_F(BankFiles, DefaultBankAtStartUp) {
     // A default bank that does not read gives the Init bank, as no default bank does.
     writeFile(defaultBank, bankText(2).substr(0, 100));
     started = std::make_unique<SynthPlugin>(&FakeHost::callback);
-    EXPECT_STREQ(started->store().program(0).name(), "Varnoxel 1");
-    EXPECT_STREQ(started->store().program(255).name(), "Varnoxel 256");
-    EXPECT_EQ(started->store().program(1).values(), initProgramValues());
+    EXPECT_STREQ(started->instrument().store().program(0).name(), "Varnoxel 1");
+    EXPECT_STREQ(started->instrument().store().program(255).name(), "Varnoxel 256");
+    EXPECT_EQ(started->instrument().store().program(1).values(), initProgramValues());
 }
 
 TEST_F(BankFiles, NumbersIgnoreADecimalCommaLocale) {
@@ -472,13 +477,13 @@ TEST_F(BankFiles, NumbersIgnoreADecimalCommaLocale) {
     plugin->setParameter(63, 0.25f);
     plugin->setParameter(0, 0.5f);
     PathBuffer bank = pathBuffer(files_.file("comma.vxb"));
-    ASSERT_TRUE(plugin->saveBank(bank.data()));
+    ASSERT_TRUE(plugin->instrument().saveBank(bank.data()));
     const std::vector<std::string> lines = crlfLines(readFile(files_.file("comma.vxb")));
     EXPECT_EQ(lines[2], "\t<p i=\"osc1 shape\">0.500000000</p>");
     EXPECT_EQ(lines[65], "\t<p i=\"volume\">0.250</p>");
 
     writeFile(files_.file("in.vxp"), kBankStart + patchText("P", "0", {{"volume", "0.75"}}) + kBankEnd);
-    ASSERT_TRUE(plugin->loadPatch(files_.file("in.vxp").c_str()));
+    ASSERT_TRUE(plugin->instrument().loadPatch(files_.file("in.vxp").c_str()));
     EXPECT_EQ(plugin->getParameter(63), 0.75f);
 }
 

@@ -42,7 +42,7 @@ class FileSafety : public PluginFixture {
 protected:
     bool save(bool bank, const std::string& path) {
         PathBuffer buffer = pathBuffer(path);
-        return bank ? plugin->saveBank(buffer.data()) : plugin->savePatch(buffer.data());
+        return bank ? plugin->instrument().saveBank(buffer.data()) : plugin->instrument().savePatch(buffer.data());
     }
 
     std::string settingsFile() const { return config_.file("QRT/Varnoxel.ini"); }
@@ -63,12 +63,13 @@ TEST_F(FileSafety, AFifoInThePlaceOfAnyFileReadIsRefusedWithoutWaiting) {
          [&] { started = std::make_unique<SynthPlugin>(&FakeHost::callback); }, ""},
         {"settings file at construction", settingsFile(),
          [&] { started = std::make_unique<SynthPlugin>(&FakeHost::callback); }, ""},
-        {"last-folder file", install_.file("vnxdefault.cfg"), [&] { result = plugin->loadBank("bare.vxb"); },
+        {"last-folder file", install_.file("vnxdefault.cfg"),
+         [&] { result = plugin->instrument().loadBank("bare.vxb"); },
          "No folder known for bare.vxb: choose it by its full path"},
-        {"loaded bank", files_.file("pipe.vxb"), [&] { result = plugin->loadBank(files_.file("pipe.vxb").c_str()); },
-         "Not a file: pipe.vxb"},
-        {"loaded patch", files_.file("pipe.vxp"), [&] { result = plugin->loadPatch(files_.file("pipe.vxp").c_str()); },
-         "Not a file: pipe.vxp"},
+        {"loaded bank", files_.file("pipe.vxb"),
+         [&] { result = plugin->instrument().loadBank(files_.file("pipe.vxb").c_str()); }, "Not a file: pipe.vxb"},
+        {"loaded patch", files_.file("pipe.vxp"),
+         [&] { result = plugin->instrument().loadPatch(files_.file("pipe.vxp").c_str()); }, "Not a file: pipe.vxp"},
     };
     for (const auto& c : cases) {
         fs::remove(c.fifo);
@@ -78,10 +79,10 @@ TEST_F(FileSafety, AFifoInThePlaceOfAnyFileReadIsRefusedWithoutWaiting) {
         EXPECT_TRUE(returnsWithoutWaiting(c.fifo, c.operation)) << c.what << " waited for a writer";
         if (started) {
             // Neither settings nor default bank: the Init bank.
-            EXPECT_STREQ(started->store().program(0).name(), "Varnoxel 1") << c.what;
+            EXPECT_STREQ(started->instrument().store().program(0).name(), "Varnoxel 1") << c.what;
         } else {
             EXPECT_FALSE(result) << c.what;
-            EXPECT_STREQ(plugin->lastFileError(), c.reason.c_str()) << c.what;
+            EXPECT_STREQ(plugin->instrument().lastFileError(), c.reason.c_str()) << c.what;
         }
         EXPECT_TRUE(fs::is_fifo(c.fifo)) << c.what << ": the FIFO was replaced";
         fs::remove(c.fifo);
@@ -121,7 +122,7 @@ TEST_F(FileSafety, SavesGoThroughLinksAndRefuseWhatTheyMayNotReplace) {
             fs::remove(files_.file("made.vxb"));
             const std::set<std::string> present = filesIn(files_.path());
             EXPECT_EQ(save(bank, files_.file(c.name)), c.written.size() > 0) << c.name;
-            EXPECT_STREQ(plugin->lastFileError(), c.reason.c_str()) << c.name;
+            EXPECT_STREQ(plugin->instrument().lastFileError(), c.reason.c_str()) << c.name;
             if (!c.written.empty()) {
                 EXPECT_EQ(crlfLines(readFile(c.written)).size(), bank ? 16898u : 68u) << c.name;
             }

@@ -39,15 +39,15 @@ TEST_F(LastFolderPlace, AnInstallationThatCannotBeWrittenKeepsItBesideTheSetting
     SynthPlugin plugin(&FakeHost::callback);
     std::array<char, kPathSize> path{};
     copyText(path.data(), path.size(), files_.file("a.vxb"));
-    ASSERT_TRUE(plugin.saveBank(path.data()));
+    ASSERT_TRUE(plugin.instrument().saveBank(path.data()));
     const std::string block = readFile(settingsFile());
     ASSERT_EQ(block.size(), kConfigBlockSize);
     EXPECT_EQ(block.substr(0, block.find('\0')), files_.path());
     // The bare-name rule reads it from there.
     copyText(path.data(), path.size(), "b.vxb");
-    ASSERT_TRUE(plugin.saveBank(path.data()));
+    ASSERT_TRUE(plugin.instrument().saveBank(path.data()));
     EXPECT_STREQ(path.data(), files_.file("b.vxb").c_str());
-    EXPECT_TRUE(plugin.loadBank("a.vxb"));
+    EXPECT_TRUE(plugin.instrument().loadBank("a.vxb"));
     EXPECT_EQ(readFile(config_.file("QRT/Varnoxel.ini")), settingsBefore);
 }
 

@@ -12,7 +12,7 @@
 
 #include "files/SharedBankFile.h"
 #include "files/WaveDataFile.h"
-#include "plugin/WaveBankCache.h"
+#include "instrument/WaveBankCache.h"
 #include "tests/files/FileTestSupport.h"
 #include "tests/support/TempDir.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "files/WaveDataFile.h"
-#include "plugin/WaveBankCache.h"
+#include "instrument/WaveBankCache.h"
 #include "tests/support/TempDir.h"
 
 namespace vnx::test {

@@ -172,10 +172,10 @@ TEST(CFrameHeadlessTest, ControlGesturesReachTheEditor) {
 
 TEST(CFrameHeadlessTest, PressesWheelAndKeysReachTheEditorBeforeAnyViewWhichItMayRemove) {
     // An editor that takes a view away on the user's input, as a notice is taken away.
-    struct RemovingEditor : AEffGUIEditor {
+    struct RemovingEditor : GuiEditor {
         CView* removable = nullptr;
         int inputs = 0;
-        RemovingEditor() : AEffGUIEditor(nullptr) { frame = new CFrame(CRect(0, 0, 100, 100), nullptr, this); }
+        RemovingEditor() : GuiEditor() { frame = new CFrame(CRect(0, 0, 100, 100), nullptr, this); }
         void onUserInput() override {
             ++inputs;
             if (removable && frame)
@@ -316,9 +316,9 @@ TEST(CFrameHeadlessTest, WhileEditingClicksPlaceTheCaretAndDragsSelect) {
 }
 
 // An editor whose open builds a window-less frame, to exercise the kit's editor side without X.
-struct HeadlessEditor : AEffGUIEditor {
+struct HeadlessEditor : GuiEditor {
     CTextEdit* field = nullptr;
-    HeadlessEditor() : AEffGUIEditor(nullptr) { rect = ERect{0, 0, 462, 769}; }
+    HeadlessEditor() : GuiEditor() { rect = CRect(0, 0, 769, 462); }
     void build() {
         frame = new CFrame(CRect(0, 0, 769, 462), nullptr, this);
         field = new CTextEdit(CRect(434, 98, 513, 110), nullptr, 72, "Init");
@@ -326,13 +326,10 @@ struct HeadlessEditor : AEffGUIEditor {
     }
 };
 
-TEST(AEffGUIEditorTest, RectBeforeOpenIdleWhileClosedAndForwardedKeys) {
+TEST(GuiEditorTest, SizeBeforeOpenIdleWhileClosedAndForwardedKeys) {
     unsetenv("DISPLAY");
     HeadlessEditor editor;
-    ERect* r = nullptr;
-    ASSERT_TRUE(editor.getRect(&r));
-    EXPECT_EQ(r->right, 769);
-    EXPECT_EQ(r->bottom, 462);
+    EXPECT_EQ(editor.size(), CRect(0, 0, 769, 462));
     editor.idle();  // before any open: nothing
     EXPECT_FALSE(editor.open(nullptr));
     EXPECT_FALSE(editor.isOpen());

@@ -118,7 +118,7 @@ protected:
 
 // The editor of these tests: a 200 x 100 frame with a grey background, a knob (red, green,
 // blue frames), an on/off button and a name field.
-struct TestEditor : AEffGUIEditor {
+struct TestEditor : GuiEditor {
     RecordingListener listener;
     CBitmap* background;
     CBitmap* knobStrip;
@@ -127,8 +127,8 @@ struct TestEditor : AEffGUIEditor {
     CTextEdit* field = nullptr;
     int opens = 0;
 
-    TestEditor() : AEffGUIEditor(nullptr) {
-        rect = ERect{0, 0, 100, 200};
+    TestEditor() : GuiEditor() {
+        rect = CRect(0, 0, 200, 100);
         background = makeFrameStrip(200, 100, {kGrey});
         knobStrip = makeFrameStrip(20, 20, {kRed, kGreen, kBlue});
     }
@@ -138,11 +138,11 @@ struct TestEditor : AEffGUIEditor {
         knobStrip->forget();
     }
     bool open(void* parent) override {
-        if (!AEffGUIEditor::open(parent))
+        if (!GuiEditor::open(parent))
             return false;
         frame = new CFrame(CRect(0, 0, 200, 100), parent, this);
         if (!frame->isOpen()) {
-            AEffGUIEditor::close();
+            GuiEditor::close();
             return false;
         }
         frame->setBackground(background);
@@ -168,7 +168,7 @@ struct TestEditor : AEffGUIEditor {
             button = nullptr;
             field = nullptr;
         }
-        AEffGUIEditor::close();
+        GuiEditor::close();
     }
 };
 

@@ -77,9 +77,9 @@ struct RecordingListener : CControlListener {
 };
 
 // An editor that records the gestures its controls report.
-struct RecordingEditor : AEffGUIEditor {
+struct RecordingEditor : GuiEditor {
     std::vector<int> gestures;  // +tag for beginEdit, -tag - 1000 for endEdit
-    RecordingEditor() : AEffGUIEditor(nullptr) {}
-    void beginEdit(VstInt32 index) override { gestures.push_back(index); }
-    void endEdit(VstInt32 index) override { gestures.push_back(-index - 1000); }
+    RecordingEditor() : GuiEditor() {}
+    void beginEdit(long tag) override { gestures.push_back(static_cast<int>(tag)); }
+    void endEdit(long tag) override { gestures.push_back(static_cast<int>(-tag - 1000)); }
 };

@@ -80,7 +80,7 @@ LongLevel playHeld(SynthPlugin& plugin, float rate, bool zoneNote, const std::ve
 // oscillators, which leaves 12 to 18 dB for the resonances of the proc function, the filter
 // and the output chain.
 double peakBoundFor(const SynthPlugin& plugin, int voices) {
-    return voices * 3 * 0.75 * plugin.store().engineInput(param::volume);
+    return voices * 3 * 0.75 * plugin.instrument().store().engineInput(param::volume);
 }
 
 // Bounded, and as loud in the last ten seconds as in the ten before (within 3 dB either way,

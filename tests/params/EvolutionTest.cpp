@@ -16,13 +16,13 @@ protected:
             plugin->setParameter(i, v);
         }
     }
-    const PatchEvolution& evolution() { return plugin->store().evolution(); }
+    const PatchEvolution& evolution() { return plugin->instrument().store().evolution(); }
 };
 
 TEST_F(Evolution, ChildrenDifferOnlyInMutableParametersAndByAtMostTheAmount) {
     for (float amount : {0.12f, 0.25f}) {
         fillCurrent(0.5f);
-        plugin->evolve(amount);
+        plugin->instrument().evolve(amount);
         bool wideMoved = false;
         for (int slot = 0; slot < 15; ++slot) {
             const ParameterValues child = evolution().slotValues(slot);
@@ -36,7 +36,7 @@ TEST_F(Evolution, ChildrenDifferOnlyInMutableParametersAndByAtMostTheAmount) {
             wideMoved = wideMoved || child[3] != 0.5f;
         }
         EXPECT_EQ(wideMoved, amount >= 0.25f) << amount;  // "osc1 vol" is in the wide set only
-        EXPECT_EQ(evolution().slotValues(15), plugin->store().program(plugin->getProgram()).values());
+        EXPECT_EQ(evolution().slotValues(15), plugin->instrument().store().program(plugin->getProgram()).values());
     }
     EXPECT_TRUE(PatchEvolution::isMutable(46, 0.12f));
     EXPECT_FALSE(PatchEvolution::isMutable(57, 0.25f));
@@ -45,7 +45,7 @@ TEST_F(Evolution, ChildrenDifferOnlyInMutableParametersAndByAtMostTheAmount) {
 
 TEST_F(Evolution, MovesStopAtTheCapAndTheFloor) {
     fillCurrent(0.995f);
-    plugin->evolve(0.25f);
+    plugin->instrument().evolve(0.25f);
     bool sawCap = false;
     for (int slot = 0; slot < 15; ++slot) {
         const ParameterValues child = evolution().slotValues(slot);
@@ -61,7 +61,7 @@ TEST_F(Evolution, MovesStopAtTheCapAndTheFloor) {
     EXPECT_TRUE(sawCap);
 
     fillCurrent(0.05f);
-    plugin->evolve(0.12f);
+    plugin->instrument().evolve(0.12f);
     bool sawFloor = false;
     for (int slot = 0; slot < 15; ++slot) {
         for (float v : evolution().slotValues(slot)) {
@@ -73,24 +73,24 @@ TEST_F(Evolution, MovesStopAtTheCapAndTheFloor) {
 }
 
 TEST_F(Evolution, ThePoolTakesTheSelectedSlotAsOftenAsAsked) {
-    plugin->addSelectedToPool();
+    plugin->instrument().addSelectedToPool();
     EXPECT_EQ(evolution().poolCount(), 0);  // nothing selected yet
-    plugin->applyChild(3);
+    plugin->instrument().applyChild(3);
     for (int i = 0; i < 3; ++i) {
-        plugin->addSelectedToPool();
+        plugin->instrument().addSelectedToPool();
     }
     ASSERT_EQ(evolution().poolCount(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(evolution().poolEntry(i), 3);
     }
     for (int i = 0; i < 20; ++i) {
-        plugin->addSelectedToPool();
+        plugin->instrument().addSelectedToPool();
     }
     EXPECT_EQ(evolution().poolCount(), 16);
 
     // With a pool, every child inherits from its parents: here the one slot.
     const ParameterValues parent = evolution().slotValues(3);
-    plugin->evolve(0.12f);
+    plugin->instrument().evolve(0.12f);
     EXPECT_EQ(evolution().poolCount(), 0);
     const ParameterValues child = evolution().slotValues(0);
     for (int k = 0; k < kNumParameters; ++k) {
@@ -102,19 +102,19 @@ TEST_F(Evolution, ThePoolTakesTheSelectedSlotAsOftenAsAsked) {
 
 TEST_F(Evolution, SlotSixteenRestoresTheProgramOfTheLastGeneration) {
     fillCurrent(0.3f);
-    plugin->evolve(0.12f);
-    const ParameterValues before = plugin->store().program(plugin->getProgram()).values();
-    plugin->applyChild(5);
-    EXPECT_NE(plugin->store().program(plugin->getProgram()).values(), before);
-    plugin->applyChild(15);
-    EXPECT_EQ(plugin->store().program(plugin->getProgram()).values(), before);
+    plugin->instrument().evolve(0.12f);
+    const ParameterValues before = plugin->instrument().store().program(plugin->getProgram()).values();
+    plugin->instrument().applyChild(5);
+    EXPECT_NE(plugin->instrument().store().program(plugin->getProgram()).values(), before);
+    plugin->instrument().applyChild(15);
+    EXPECT_EQ(plugin->instrument().store().program(plugin->getProgram()).values(), before);
 }
 
 TEST_F(Evolution, EditsGoIntoTheSelectedSlotAndStayWithItsNumber) {
-    plugin->applyChild(1);
+    plugin->instrument().applyChild(1);
     plugin->setParameter(46, 0.7f);
     EXPECT_FLOAT_EQ(evolution().slotValues(1)[46], 0.7f);
-    plugin->evolve(0.25f);
+    plugin->instrument().evolve(0.25f);
     EXPECT_EQ(evolution().selectedChild(), 1);
     plugin->setParameter(46, 0.2f);
     EXPECT_FLOAT_EQ(evolution().slotValues(1)[46], 0.2f);

@@ -62,7 +62,7 @@ TEST(ParameterTable, FileKeysAreUniqueExceptTheUnusedOnes) {
 }
 
 TEST_F(Parameters, OutOfRangeIndicesChangeAndReportNothing) {
-    const ParameterValues before = plugin->store().program(0).values();
+    const ParameterValues before = plugin->instrument().store().program(0).values();
     for (int index : {64, 70, 100, -1}) {
         plugin->setParameter(index, 0.75f);
         EXPECT_EQ(plugin->getParameter(index), 0.0f);
@@ -70,7 +70,7 @@ TEST_F(Parameters, OutOfRangeIndicesChangeAndReportNothing) {
         EXPECT_EQ(text(effGetParamLabel, index), "unchanged");
         EXPECT_EQ(text(effGetParamDisplay, index), "unchanged");
     }
-    EXPECT_EQ(plugin->store().program(0).values(), before);
+    EXPECT_EQ(plugin->instrument().store().program(0).values(), before);
 }
 
 TEST_F(Parameters, DisplayShowsEightCharactersTruncated) {
@@ -126,14 +126,15 @@ TEST_F(Parameters, EngineInputsFollowTheValueLaws) {
     };
     for (const auto& c : cases) {
         plugin->setParameter(c.index, c.value);
-        EXPECT_NEAR(plugin->store().engineInput(c.index), c.engineInput, 1e-6f) << c.index << " at " << c.value;
+        EXPECT_NEAR(plugin->instrument().store().engineInput(c.index), c.engineInput, 1e-6f)
+            << c.index << " at " << c.value;
         EXPECT_EQ(plugin->getParameter(c.index), c.value);
     }
 }
 
 // The envelopes and echo lengths follow their parameters from the next control tick on.
 TEST_F(Parameters, EnvelopeAndDelayStateFollowTheirParameters) {
-    SynthEngine& engine = plugin->engine();
+    SynthEngine& engine = plugin->instrument().engine();
     PluginRunner runner(*plugin);
     const auto settle = [&] { runner.block(1000); };  // past the next tick start at the host rate
     plugin->setParameter(15, 1.0f);
@@ -159,7 +160,8 @@ TEST_F(Parameters, EnvelopeAndDelayStateFollowTheirParameters) {
     for (const auto& c : delays) {
         plugin->setParameter(c.index, c.value);
         settle();
-        EXPECT_EQ(plugin->renderer().echoLength(c.index == 49 ? 0 : 1), c.length) << c.index << " at " << c.value;
+        EXPECT_EQ(plugin->instrument().renderer().echoLength(c.index == 49 ? 0 : 1), c.length)
+            << c.index << " at " << c.value;
     }
 }
 
@@ -182,10 +184,10 @@ TEST_F(Parameters, ValuesFromOutsideAreLimitedToTheParameterRange) {
         for (int i = 0; i < kNumParameters; ++i) {
             plugin->setParameter(i, c.set);
             EXPECT_EQ(plugin->getParameter(i), c.stored) << i << " set to " << c.set;
-            EXPECT_EQ(plugin->store().program(0).value(i), c.stored) << i << " set to " << c.set;
-            EXPECT_TRUE(std::isfinite(plugin->store().engineInput(i))) << i << " at " << c.set;
+            EXPECT_EQ(plugin->instrument().store().program(0).value(i), c.stored) << i << " set to " << c.set;
+            EXPECT_TRUE(std::isfinite(plugin->instrument().store().engineInput(i))) << i << " at " << c.set;
         }
-        EXPECT_LE(plugin->store().engineInput(28), 33.0f);
+        EXPECT_LE(plugin->instrument().store().engineInput(28), 33.0f);
     }
 }
 

@@ -15,7 +15,7 @@ TEST_F(Programs, WithoutADefaultBankEveryProgramIsInitAndNumbered) {
     const ParameterValues init = initProgramValues();
     for (int k = 0; k < kNumPrograms; ++k) {
         EXPECT_EQ(text(effGetProgramNameIndexed, k), "Varnoxel " + std::to_string(k + 1));
-        EXPECT_EQ(plugin->store().program(k).values(), init) << k;
+        EXPECT_EQ(plugin->instrument().store().program(k).values(), init) << k;
     }
     EXPECT_EQ(dispatch(effGetProgram), 0);
     EXPECT_EQ(text(effGetProgramName), "Varnoxel 1");
@@ -54,16 +54,16 @@ TEST_F(Programs, SelectingAProgramAppliesAllItsValues) {
     for (int i = 0; i < kNumParameters; ++i) {
         values[i] = static_cast<float>(i) / 100.0f;
     }
-    plugin->store().program(7).setValues(values);
+    plugin->instrument().store().program(7).setValues(values);
     dispatch(effSetProgram, 0, 7);
     for (int i = 0; i < kNumParameters; ++i) {
         EXPECT_EQ(plugin->getParameter(i), values[i]) << i;
     }
-    EXPECT_FLOAT_EQ(plugin->programSelector(), 7.0f / 256.0f);
-    EXPECT_EQ(plugin->renderer().programFade(), 0.0f);
-    EXPECT_EQ(plugin->engine().zoneValue(), 1.0f);
-    PluginRunner(*plugin).block(1);                              // the engine takes the settings at its next tick
-    EXPECT_EQ(plugin->engine().procEnvelope().decaySteps(), 0);  // value 0.19
+    EXPECT_FLOAT_EQ(plugin->instrument().programSelector(), 7.0f / 256.0f);
+    EXPECT_EQ(plugin->instrument().renderer().programFade(), 0.0f);
+    EXPECT_EQ(plugin->instrument().engine().zoneValue(), 1.0f);
+    PluginRunner(*plugin).block(1);  // the engine takes the settings at its next tick
+    EXPECT_EQ(plugin->instrument().engine().procEnvelope().decaySteps(), 0);  // value 0.19
 }
 
 TEST_F(Programs, EditsLiveInTheProgram) {
@@ -73,21 +73,21 @@ TEST_F(Programs, EditsLiveInTheProgram) {
     EXPECT_FLOAT_EQ(plugin->getParameter(46), 0.5f);
     dispatch(effSetProgram, 0, 3);
     EXPECT_FLOAT_EQ(plugin->getParameter(46), 0.9f);
-    EXPECT_FLOAT_EQ(plugin->store().program(3).value(46), 0.9f);
+    EXPECT_FLOAT_EQ(plugin->instrument().store().program(3).value(46), 0.9f);
 }
 
 TEST_F(Programs, ApplyingAChildMakesItTheCurrentProgramAndKeepsTheName) {
     dispatch(effSetProgram, 0, 9);
-    const ParameterValues child = plugin->store().evolution().slotValues(2);
-    plugin->applyChild(2);
+    const ParameterValues child = plugin->instrument().store().evolution().slotValues(2);
+    plugin->instrument().applyChild(2);
     EXPECT_EQ(dispatch(effGetProgram), 9);
-    EXPECT_EQ(plugin->store().program(9).values(), child);
-    EXPECT_EQ(plugin->store().evolution().slotValues(2), child);
+    EXPECT_EQ(plugin->instrument().store().program(9).values(), child);
+    EXPECT_EQ(plugin->instrument().store().evolution().slotValues(2), child);
     EXPECT_EQ(text(effGetProgramName), "Varnoxel 10");
     for (int i = 0; i < kNumParameters; ++i) {
         EXPECT_EQ(plugin->getParameter(i), child[i]) << i;
     }
-    EXPECT_FALSE(plugin->isSuspended());
+    EXPECT_FALSE(!plugin->instrument().isActive());
 }
 
 }  // namespace

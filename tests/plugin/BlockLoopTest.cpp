@@ -28,19 +28,19 @@ TEST_F(BlockLoop, ABlockEndingInsideATickLeavesItToTheNextBlock) {
     runner.render(441 * 41, 441);
     runner.noteOn(60);
     runner.block(1000);  // two ticks, and 118 frames of a third
-    EXPECT_FLOAT_EQ(plugin->engine().voice(0).envelopeTime, 2.0f);
-    EXPECT_TRUE(plugin->engine().tickOpen());
+    EXPECT_FLOAT_EQ(plugin->instrument().engine().voice(0).envelopeTime, 2.0f);
+    EXPECT_TRUE(plugin->instrument().engine().tickOpen());
     runner.block(441);  // the third tick's other 323 frames, 118 of a fourth
-    EXPECT_FLOAT_EQ(plugin->engine().voice(0).envelopeTime, 3.0f);
+    EXPECT_FLOAT_EQ(plugin->instrument().engine().voice(0).envelopeTime, 3.0f);
     runner.block(323);
-    EXPECT_FLOAT_EQ(plugin->engine().voice(0).envelopeTime, 4.0f);
-    EXPECT_FALSE(plugin->engine().tickOpen());
-    EXPECT_EQ(plugin->renderer().sampleClock(), 441 * 41 + 1764);
-    EXPECT_EQ(plugin->renderer().processingClock(), 441 * 45);
+    EXPECT_FLOAT_EQ(plugin->instrument().engine().voice(0).envelopeTime, 4.0f);
+    EXPECT_FALSE(plugin->instrument().engine().tickOpen());
+    EXPECT_EQ(plugin->instrument().renderer().sampleClock(), 441 * 41 + 1764);
+    EXPECT_EQ(plugin->instrument().renderer().processingClock(), 441 * 45);
 
-    const int64_t clock = plugin->renderer().sampleClock();
+    const int64_t clock = plugin->instrument().renderer().sampleClock();
     Stereo empty = runner.block(0);
-    EXPECT_EQ(plugin->renderer().sampleClock(), clock);
+    EXPECT_EQ(plugin->instrument().renderer().sampleClock(), clock);
 }
 
 TEST_F(BlockLoop, AProgramChangeFadesInOver40Ticks) {
@@ -51,7 +51,7 @@ TEST_F(BlockLoop, AProgramChangeFadesInOver40Ticks) {
     setSinePatch(fadedRunner);
     runner.render(441 * 41, 441);
     fadedRunner.render(441 * 41, 441);
-    faded.applyProgramValues(0);  // same values, no fade: then restart only the fade
+    faded.instrument().applyProgramValues(0);  // same values, no fade: then restart only the fade
     faded.setProgram(0);
     setSinePatch(fadedRunner);
     setSinePatch(runner);

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "plugin/AudioRenderer.h"
+#include "instrument/AudioRenderer.h"
 #include "tests/support/PluginFixture.h"
 #include "tests/support/PluginRunner.h"
 

@@ -118,14 +118,14 @@ TEST_F(HostOperations, SuspendWritesSilenceAndResumeAsksForMidi) {
             ASSERT_EQ(right[i], 0.0f);
         }
     }
-    EXPECT_EQ(plugin->renderer().sampleClock(), 0);
+    EXPECT_EQ(plugin->instrument().renderer().sampleClock(), 0);
 
     host.calls.clear();
     dispatch(effMainsChanged, 0, 1);
     EXPECT_EQ(host.count(audioMasterWantMidi), 1);
     plugin->getAeffect()->processReplacing(plugin->getAeffect(), nullptr, outputs, 64);
     EXPECT_NE(left[0], 0.5f);
-    EXPECT_EQ(plugin->renderer().sampleClock(), 64);
+    EXPECT_EQ(plugin->instrument().renderer().sampleClock(), 64);
 }
 
 TEST_F(HostOperations, ParameterTextsAndAutomation) {
@@ -154,17 +154,17 @@ TEST(HostEntry, SampleRateAndBlockSizeAreStoredUntilTheNextBlock) {
     plugin.dispatcher(effSetSampleRate, 0, 0, nullptr, 48000.0f);
     plugin.dispatcher(effSetBlockSize, 0, 256, nullptr, 0.0f);
     EXPECT_EQ(plugin.getBlockSize(), 256);
-    EXPECT_FLOAT_EQ(plugin.renderer().hostRate(), 44100.0f);
+    EXPECT_FLOAT_EQ(plugin.instrument().renderer().hostRate(), 44100.0f);
     float left[8], right[8];
     float* outputs[] = {left, right};
     plugin.processReplacing(nullptr, outputs, 0);
-    EXPECT_EQ(plugin.renderer().sampleClock(), 0);
-    EXPECT_FLOAT_EQ(plugin.renderer().hostRate(), 48000.0f);
+    EXPECT_EQ(plugin.instrument().renderer().sampleClock(), 0);
+    EXPECT_FLOAT_EQ(plugin.instrument().renderer().hostRate(), 48000.0f);
 
     // Rates below 100 Hz still play: the ticks run at the processing rate.
     plugin.dispatcher(effSetSampleRate, 0, 0, nullptr, 50.0f);
     plugin.processReplacing(nullptr, outputs, 8);
-    EXPECT_GT(plugin.renderer().processingClock(), 0);
+    EXPECT_GT(plugin.instrument().renderer().processingClock(), 0);
     for (float v : left) {
         EXPECT_TRUE(std::isfinite(v));
     }

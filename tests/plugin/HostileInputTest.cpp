@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/OutputChain.h"
+#include "instrument/OutputChain.h"
 #include "tests/files/FileTestSupport.h"
 #include "tests/support/BuildInstallation.h"
 #include "tests/support/PluginRunner.h"
@@ -111,7 +111,7 @@ TEST_F(Hostile, ValuesFromFilesAreLimited) {
                       "<p i=\"osc1 fine\">" +
                           value + "</p><p i=\"amp sustain\">" + value + "</p></patch></bank>");
             SynthPlugin plugin(&FakeHost::callback);
-            ASSERT_TRUE(plugin.loadPatch(path.c_str())) << value.substr(0, 20);
+            ASSERT_TRUE(plugin.instrument().loadPatch(path.c_str())) << value.substr(0, 20);
             const float expected = value == huge ? 1.0f : c.stored;
             EXPECT_EQ(plugin.getParameter(2), expected) << value.substr(0, 20);
             EXPECT_EQ(plugin.getParameter(61), expected) << value.substr(0, 20);
@@ -185,15 +185,15 @@ TEST_F(Hostile, ABrokenVoiceIsDroppedAndTheOthersPlayOn) {
     run.noteOn(57);
     run.noteOn(64);
     run.render(AudioRenderer::kTickFrames * 45);  // past the fade-in of the start
-    ASSERT_EQ(plugin.engine().voiceCount(), 2);
+    ASSERT_EQ(plugin.instrument().engine().voiceCount(), 2);
     // What no input can do any more, done by hand: the state of one voice broken.
-    Voice& broken = const_cast<Voice&>(plugin.engine().voice(0));
+    Voice& broken = const_cast<Voice&>(plugin.instrument().engine().voice(0));
     broken.filter.y1 = kNaN;
     broken.oscillators[0].position = kInf;
     const Stereo after = run.render(8820);
     EXPECT_TRUE(std::isfinite(peakOf(after)));
-    EXPECT_EQ(plugin.engine().voiceCount(), 1);
-    EXPECT_EQ(plugin.engine().voice(0).note, 64);
+    EXPECT_EQ(plugin.instrument().engine().voiceCount(), 1);
+    EXPECT_EQ(plugin.instrument().engine().voice(0).note, 64);
     EXPECT_GT(rms(after.left, 4410), 0.05);  // the other note still sounds
 }
 

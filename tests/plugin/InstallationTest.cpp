@@ -104,7 +104,7 @@ TEST_F(Installation, EachMissingOrDamagedFileIsNamedOnceAndThePluginPlaysOn) {
             expected += "Varnoxel: " + line + "\n";
         }
         EXPECT_EQ(err, expected);
-        EXPECT_EQ(std::string(plugin_->installationProblem()).empty(), c.lines.empty());
+        EXPECT_EQ(std::string(plugin_->instrument().installationProblem()).empty(), c.lines.empty());
         EXPECT_GT(level(0.0f), 0.01);
         EXPECT_EQ(level(0.5f) > 0.01, c.recordingsPlay);
     }
@@ -113,11 +113,11 @@ TEST_F(Installation, EachMissingOrDamagedFileIsNamedOnceAndThePluginPlaysOn) {
 TEST_F(Installation, ThePanelLineLastsUntilTheFileIsThere) {
     link(kBuiltBank, "VarnoxelDefault.vxb");
     make();
-    EXPECT_EQ(std::string(plugin_->installationProblem()),
+    EXPECT_EQ(std::string(plugin_->instrument().installationProblem()),
               "Cannot open Varnoxel.dlx: No such file or directory - the recorded waves play silent");
     writeFile(install_->file("Varnoxel.dlx"), std::string(1000, '\1'));  // there, but not the data
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    EXPECT_EQ(std::string(plugin_->installationProblem()),
+    EXPECT_EQ(std::string(plugin_->instrument().installationProblem()),
               "Varnoxel.dlx is not a Varnoxel waveform file - the recorded waves play silent");
 
     std::filesystem::remove(install_->file("Varnoxel.dlx"));
@@ -125,13 +125,13 @@ TEST_F(Installation, ThePanelLineLastsUntilTheFileIsThere) {
     std::string text;
     for (int i = 0; i < 40 && text.find("there now") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        text = plugin_->installationProblem();
+        text = plugin_->instrument().installationProblem();
     }
     EXPECT_EQ(text, "Varnoxel.dlx is there now: load Varnoxel again to use it");
     // This instance keeps what it read; a new one has everything.
     EXPECT_LT(level(0.5f), 0.01);
     EXPECT_EQ(make(), "");
-    EXPECT_STREQ(plugin_->installationProblem(), "");
+    EXPECT_STREQ(plugin_->instrument().installationProblem(), "");
     EXPECT_GT(level(0.5f), 0.01);
 }
 

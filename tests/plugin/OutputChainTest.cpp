@@ -41,7 +41,7 @@ TEST_F(OutputChain, EchoLengthsFollowTimeParametersAndTheHostTempo) {
             host.timeInfo = c.hostGivesTime ? &time : nullptr;
             runner.set({{52, c.sync}, {49, c.timeValue}});
             runner.block(static_cast<int>(rate / 100.0f) + 2);  // a tick at the processing rate, and more
-            EXPECT_EQ(plugin->renderer().echoLength(0), c.length)
+            EXPECT_EQ(plugin->instrument().renderer().echoLength(0), c.length)
                 << rate << " Hz, " << c.tempo << " BPM, sync " << c.sync << ", t " << c.timeValue;
         }
     }

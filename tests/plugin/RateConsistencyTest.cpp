@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "plugin/effects/RateConverter.h"
+#include "instrument/effects/RateConverter.h"
 #include "tests/support/BuildInstallation.h"
 #include "tests/support/EveryRate.h"
 #include "tests/support/TempDir.h"

@@ -91,7 +91,7 @@ InstrumentState stateOf(SynthPlugin& p) {
     InstrumentState s;
     for (int k = 0; k < kNumPrograms; ++k) {
         for (int i = 0; i < kNumParameters; ++i) {
-            s.valueBits.push_back(std::bit_cast<uint32_t>(p.store().program(k).value(i)));
+            s.valueBits.push_back(std::bit_cast<uint32_t>(p.instrument().store().program(k).value(i)));
         }
         char name[64] = {};
         call(p, effGetProgramNameIndexed, k, 0, name);
@@ -102,8 +102,8 @@ InstrumentState stateOf(SynthPlugin& p) {
         s.valueBits.push_back(std::bit_cast<uint32_t>(e->getParameter(e, i)));
     }
     s.program = call(p, effGetProgram);
-    s.evolution = p.store().evolution().snapshot();
-    s.random = p.store().random().state();
+    s.evolution = p.instrument().store().evolution().snapshot();
+    s.random = p.instrument().store().random().state();
     return s;
 }
 
@@ -124,7 +124,7 @@ protected:
                               {{"volume", "0.6"}, {"filt cutoff", std::to_string(0.2 + 0.1 * k)}});
         }
         writeFile(files_.file("four.vxb"), bank + kBankEnd);
-        ASSERT_TRUE(p.loadBank(files_.file("four.vxb").c_str()));
+        ASSERT_TRUE(p.instrument().loadBank(files_.file("four.vxb").c_str()));
 
         call(p, effSetProgram, 0, 200);
         call(p, effSetProgramName, 0, 0, const_cast<char*>("Two hundred"));
@@ -138,8 +138,8 @@ protected:
         setParameter(p, param::flangSync, 1.0f);
         setParameter(p, param::flangeMix, 0.9f);
         setParameter(p, param::flangeRate, 0.0731f);
-        p.takeChild(3);
-        p.poolSelectedChild();
+        p.instrument().takeChild(3);
+        p.instrument().poolSelectedChild();
         setParameter(p, param::cutoff, 0.4567891f);  // into program 7 and the selected child
     }
 
@@ -212,8 +212,9 @@ TEST_F(SessionChunks, TheProgramChunkReplacesTheCurrentProgramOnly) {
         for (int i = 0; i < kNumParameters; ++i) {
             const size_t at = static_cast<size_t>(k * kNumParameters + i);
             const float want =
-                k == 4 ? saved->store().program(7).value(i) : std::bit_cast<float>(expected.valueBits[at]);
-            ASSERT_EQ(std::bit_cast<uint32_t>(other->store().program(k).value(i)), std::bit_cast<uint32_t>(want))
+                k == 4 ? saved->instrument().store().program(7).value(i) : std::bit_cast<float>(expected.valueBits[at]);
+            ASSERT_EQ(std::bit_cast<uint32_t>(other->instrument().store().program(k).value(i)),
+                      std::bit_cast<uint32_t>(want))
                 << k << ' ' << i;
         }
         if (k != 4) {
@@ -222,7 +223,7 @@ TEST_F(SessionChunks, TheProgramChunkReplacesTheCurrentProgramOnly) {
     }
     EXPECT_EQ(got.program, 4);
     for (int i = 0; i < kNumParameters; ++i) {
-        EXPECT_EQ(other->getParameter(i), saved->store().program(7).value(i)) << i;
+        EXPECT_EQ(other->getParameter(i), saved->instrument().store().program(7).value(i)) << i;
     }
 }
 
@@ -306,8 +307,8 @@ TEST_F(SessionChunks, ParametersOnlyRestoreIntoTheCurrentProgram) {
     ASSERT_FALSE(HasFatalFailure());
     for (bool selectFirst : {false, true}) {
         auto reopened = make();
-        const ParameterValues program0 = reopened->store().program(0).values();
-        const ParameterValues program7 = reopened->store().program(7).values();
+        const ParameterValues program0 = reopened->instrument().store().program(0).values();
+        const ParameterValues program7 = reopened->instrument().store().program(7).values();
         if (selectFirst) {
             call(*reopened, effSetProgram, 0, 7);
         }
@@ -315,8 +316,11 @@ TEST_F(SessionChunks, ParametersOnlyRestoreIntoTheCurrentProgram) {
             setParameter(*reopened, i, saved->getParameter(i));
         }
         const int current = selectFirst ? 7 : 0;
-        EXPECT_EQ(reopened->store().program(current).values(), saved->store().program(7).values()) << selectFirst;
-        EXPECT_EQ(reopened->store().program(7 - current).values(), selectFirst ? program0 : program7) << selectFirst;
+        EXPECT_EQ(reopened->instrument().store().program(current).values(),
+                  saved->instrument().store().program(7).values())
+            << selectFirst;
+        EXPECT_EQ(reopened->instrument().store().program(7 - current).values(), selectFirst ? program0 : program7)
+            << selectFirst;
         for (int i = 0; i < kNumParameters; ++i) {
             EXPECT_EQ(reopened->getParameter(i), saved->getParameter(i)) << i;
         }

@@ -76,7 +76,7 @@ TEST_F(Allocations, NoneWhileProcessingEventsAndAudio) {
     }
     counting.store(false);
     EXPECT_EQ(allocations.load(), 0);
-    EXPECT_GT(plugin->engine().voiceCount(), 0);
+    EXPECT_GT(plugin->instrument().engine().voiceCount(), 0);
 }
 
 }  // namespace

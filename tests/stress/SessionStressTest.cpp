@@ -26,7 +26,7 @@ TEST_F(SessionStress, MidiProgramChangesNeverSeeAHalfRestoredBank) {
     for (int s = 0; s < 2; ++s) {
         for (int k = 0; k < kNumPrograms; ++k) {
             for (int i = 0; i < kNumParameters; ++i) {
-                plugin->store().program(k).setValue(i, s == 0 ? 0.25f : 0.75f);
+                plugin->instrument().store().program(k).setValue(i, s == 0 ? 0.25f : 0.75f);
             }
         }
         e->dispatcher(e, effSetProgram, 0, 0, nullptr, 0.0f);
@@ -62,9 +62,9 @@ TEST_F(SessionStress, MidiProgramChangesNeverSeeAHalfRestoredBank) {
     const auto mixedPrograms = [&] {
         int mixed = 0;
         for (int k = 0; k < kNumPrograms; ++k) {
-            const float first = plugin->store().program(k).value(0);
+            const float first = plugin->instrument().store().program(k).value(0);
             for (int i = 1; i < kNumParameters; ++i) {
-                if (plugin->store().program(k).value(i) != first) {
+                if (plugin->instrument().store().program(k).value(i) != first) {
                     ++mixed;
                     break;
                 }
@@ -92,7 +92,7 @@ TEST_F(SessionStress, MidiProgramChangesNeverSeeAHalfRestoredBank) {
     const float current = plugin->getParameter(0);
     for (int i = 0; i < kNumParameters; ++i) {
         EXPECT_EQ(plugin->getParameter(i), current) << i;
-        EXPECT_EQ(plugin->store().program(plugin->getProgram()).value(i), current) << i;
+        EXPECT_EQ(plugin->instrument().store().program(plugin->getProgram()).value(i), current) << i;
     }
 }
 

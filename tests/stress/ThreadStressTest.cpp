@@ -68,7 +68,7 @@ TEST_F(ThreadStress, AutomationAndProgramChangesWhileRendering) {
         if (i % 500 == 0) {
             e->dispatcher(e, effSetProgram, 0, i % 256, nullptr, 0.0f);
         } else if (i % 997 == 0) {
-            plugin->applyChild(i % 16);
+            plugin->instrument().applyChild(i % 16);
         } else {
             e->setParameter(e, parameter(random), value(random));
         }

@@ -12,10 +12,10 @@
 #include <functional>
 #include <string>
 
-#include "plugin/SynthPlugin.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/Loudness.h"
 #include "tests/support/PluginRunner.h"
+#include "vst2/SynthPlugin.h"
 
 namespace vnx::test {
 

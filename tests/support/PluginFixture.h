@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "plugin/SynthPlugin.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/TempDir.h"
+#include "vst2/SynthPlugin.h"
 
 namespace vnx::test {
 

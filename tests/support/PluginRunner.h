@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/SynthPlugin.h"
 #include "tests/support/FakeHost.h"
+#include "vst2/SynthPlugin.h"
 
 namespace vnx::test {
 
