@@ -153,38 +153,33 @@ TEST_F(Registry, InstallPathFromTheValueElseTheFolderOfTheLoadedCode) {
 }
 
 TEST(Paths, BackslashesDriveLettersAndNetworkPaths) {
-    const struct {
-        const char* folder;
-        const char* name;
-        const char* joined;
-    } joins[] = {
-        {"C:\\Plugins\\Varnoxel", "Varnoxel.dlx", "C:\\Plugins\\Varnoxel\\Varnoxel.dlx"},
-        {"C:\\Plugins\\Varnoxel\\", "a.vxb", "C:\\Plugins\\Varnoxel\\a.vxb"},
-        {"C:/Plugins//Varnoxel/", "\\a.vxb", "C:\\Plugins\\Varnoxel\\a.vxb"},
-        {"\\\\server\\share\\banks", "a.vxb", "\\\\server\\share\\banks\\a.vxb"},
-        {"C:\\", "a.vxb", "C:\\a.vxb"},
-    };
-    for (const auto& j : joins) {
-        EXPECT_EQ(joinPath(j.folder, j.name), j.joined) << j.folder;
-    }
-
+    // The folder and the name of a path join again into the same file, with backslashes and no
+    // runs of separators.
     const struct {
         const char* path;
         bool full;
         const char* folder;
+        const char* name;
+        const char* joined;
     } paths[] = {
-        {"C:\\Banks\\a.vxb", true, "C:\\Banks"},
-        {"c:/Banks/a.vxb", true, "c:/Banks"},
-        {"C:\\a.vxb", true, "C:\\"},
-        {"\\\\server\\share\\a.vxb", true, "\\\\server\\share"},
-        {"\\a.vxb", false, "\\"},
-        {"Banks\\a.vxb", false, "Banks"},
-        {"a.vxb", false, ""},
+        {"C:\\Plugins\\Varnoxel\\Varnoxel.dlx", true, "C:\\Plugins\\Varnoxel", "Varnoxel.dlx",
+         "C:\\Plugins\\Varnoxel\\Varnoxel.dlx"},
+        {"C:/Plugins//Varnoxel//a.vxb", true, "C:/Plugins//Varnoxel/", "a.vxb", "C:\\Plugins\\Varnoxel\\a.vxb"},
+        {"c:/Banks/a.vxb", true, "c:/Banks", "a.vxb", "c:\\Banks\\a.vxb"},
+        {"C:\\a.vxb", true, "C:\\", "a.vxb", "C:\\a.vxb"},
+        {"\\\\server\\share\\a.vxb", true, "\\\\server\\share", "a.vxb", "\\\\server\\share\\a.vxb"},
+        {"\\a.vxb", false, "\\", "a.vxb", "\\a.vxb"},
+        {"Banks\\a.vxb", false, "Banks", "a.vxb", "Banks\\a.vxb"},
+        {"a.vxb", false, ".", "a.vxb", ".\\a.vxb"},
+        {"C:a.vxb", true, "C:.", "a.vxb", "C:.\\a.vxb"},
     };
     for (const auto& p : paths) {
         EXPECT_EQ(isFullPath(p.path), p.full) << p.path;
         EXPECT_EQ(folderOf(p.path), p.folder) << p.path;
+        EXPECT_EQ(nameOf(p.path), p.name) << p.path;
+        EXPECT_EQ(joinPath(p.folder, p.name), p.joined) << p.path;
     }
+    EXPECT_EQ(joinPath("C:\\Plugins\\", "\\a.vxb"), "C:\\Plugins\\a.vxb");
     EXPECT_FALSE(isFullPath(nullptr));
     EXPECT_FALSE(isFullPath(""));
 }
