@@ -2,7 +2,24 @@
 
 #include <cstring>
 
+#include "platform/InstallPath.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "platform/SharedLibrary.h"
+
 namespace vnx {
+
+namespace {
+
+using SelectorFunction = void (*)();
+
+#ifdef _WIN32
+constexpr const char* kSelectorLibrary = "fs.dll";
+#else
+constexpr const char* kSelectorLibrary = "fs.so";
+#endif
+
+}  // namespace
 
 const char* selectorExportName(bool open, bool patch) {
     if (open) {
@@ -11,17 +28,40 @@ const char* selectorExportName(bool open, bool patch) {
     return patch ? "qrtSavePatchSelector" : "qrtSaveBankSelector";
 }
 
+LibraryChoice chooseWithLibrary(bool open, bool patch, std::string& path) {
+    char folder[kPathSize] = {};
+    if (!readInstallPath(folder)) {
+        folder[0] = '\0';
+    }
+    SharedLibrary library(joinPath(folder, kSelectorLibrary));
+    if (!library.isLoaded()) {
+        return LibraryChoice::noLibrary;
+    }
+    auto selector = reinterpret_cast<SelectorFunction>(library.symbol(selectorExportName(open, patch)));
+    if (!selector) {
+        return LibraryChoice::none;
+    }
+    library.keepLoaded();
+    selector();
+    if (!readRegistryString("LatestPath", path)) {
+        path.clear();
+    }
+    return !path.empty() ? LibraryChoice::chosen : LibraryChoice::none;
+}
+
+const char* FileRequest::title() const {
+    if (open) {
+        return patch ? "Load Patch" : "Load Bank";
+    }
+    return patch ? "Save Patch" : "Save Bank";
+}
+
 const char* fileExtension(bool patch) {
     return patch ? ".vxp" : ".vxb";
 }
 
 std::string withDefaultExtension(const std::string& path, bool patch) {
-#ifdef _WIN32
-    const size_t slash = path.find_last_of("\\/:");
-#else
-    const size_t slash = path.find_last_of('/');
-#endif
-    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string name = nameOf(path);
     const size_t dot = name.find_last_of('.');
     if (name.empty() || (dot != std::string::npos && dot > 0 && dot + 1 < name.size())) {
         return path;
@@ -48,6 +88,32 @@ std::string fileNameOf(const std::string& programName) {
         name = "patch";
     }
     return name;
+}
+
+bool DesktopFileDialog::start(const FileRequest& request) {
+    end();
+    request_ = request;
+    path_.clear();
+    printed_.clear();
+    return launch();
+}
+
+void DesktopFileDialog::finish(bool succeeded) {
+    std::string chosen = succeeded ? printed_ : std::string();
+    while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) {
+        chosen.pop_back();
+    }
+    // One path only: several lines are no choice.
+    if (chosen.find('\n') != std::string::npos || chosen.empty()) {
+        chosen.clear();
+    } else {
+        chosen = withDefaultExtension(chosen, request_.patch);
+    }
+    path_ = chosen;
+}
+
+DesktopFileDialog::~DesktopFileDialog() {
+    end();
 }
 
 }  // namespace vnx

@@ -35,7 +35,8 @@ enum class LibraryChoice {
 
 // Asks fs.so (open: a file to read rather than one to write; patch: a single patch rather than a
 // bank). path is the whole path the library left, however long: the caller refuses one that
-// does not fit kSelectedPathSize rather than use a part of it.
+// does not fit kSelectedPathSize rather than use a part of it. Once called, the library stays
+// loaded.
 LibraryChoice chooseWithLibrary(bool open, bool patch, std::string& path);
 
 // What a file button asks of the desktop's dialog.
@@ -45,6 +46,9 @@ struct FileRequest {
     std::string folder;         // where the dialog starts ("" for its own choice)
     std::string proposedName;   // a save's proposed file name, without folder ("" for none)
     std::uintptr_t parent = 0;  // the window the dialog belongs to (X11 window id or HWND), 0 for none
+
+    // The dialog's title: "Load Patch", "Save Bank"...
+    const char* title() const;
 };
 
 // The file name extension of a kind: ".vxp" for a patch, ".vxb" for a bank.
@@ -93,6 +97,9 @@ public:
 #endif
 
 private:
+    // Starts the system's dialog for request_ (FileSelectorPosix.cpp, FileSelectorWin32.cpp).
+    bool launch();
+    // Takes the path from what the dialog printed.
     void finish(bool succeeded);
     void end();
 

@@ -1,6 +1,5 @@
 #include "editor/FileSelector.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,9 +12,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/InstallPath.h"
 #include "platform/Paths.h"
-#include "platform/Registry.h"
 
 extern char** environ;
 
@@ -23,13 +20,7 @@ namespace vnx {
 
 namespace {
 
-using SelectorFunction = void (*)();
-
 constexpr size_t kOutputLimit = 64 * 1024;
-
-std::string titleOf(const FileRequest& r) {
-    return r.open ? (r.patch ? "Load Patch" : "Load Bank") : (r.patch ? "Save Patch" : "Save Bank");
-}
 
 // Where the dialog starts: the folder (with a trailing separator, so that it is taken as a
 // folder), with the proposed name in it for a save.
@@ -69,31 +60,9 @@ std::string findProgram(const char* program) {
     }
 }
 
-LibraryChoice chooseWithLibrary(bool open, bool patch, std::string& path) {
-    char folder[kSelectedPathSize] = {};
-    if (!readInstallPath(folder)) {
-        folder[0] = '\0';
-    }
-    const std::string library = joinPath(folder, "fs.so");
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        return LibraryChoice::noLibrary;
-    }
-    auto selector = reinterpret_cast<SelectorFunction>(dlsym(handle, selectorExportName(open, patch)));
-    if (!selector) {
-        dlclose(handle);
-        return LibraryChoice::none;
-    }
-    selector();  // the library stays loaded after a call
-    if (!readRegistryString("LatestPath", path)) {
-        path.clear();
-    }
-    return !path.empty() ? LibraryChoice::chosen : LibraryChoice::none;
-}
-
 std::vector<std::string> DesktopFileDialog::arguments(const std::string& program, const FileRequest& r) {
     const bool zenity = program.size() >= 6 && program.compare(program.size() - 6, 6, "zenity") == 0;
-    const std::string title = titleOf(r);
+    const std::string title = r.title();
     const std::string start = startPath(r);
     const std::string parent = r.parent ? std::to_string(r.parent) : "";
     std::vector<std::string> arguments{program};
@@ -123,11 +92,7 @@ std::vector<std::string> DesktopFileDialog::arguments(const std::string& program
     return arguments;
 }
 
-bool DesktopFileDialog::start(const FileRequest& request) {
-    end();
-    request_ = request;
-    path_.clear();
-    printed_.clear();
+bool DesktopFileDialog::launch() {
     std::string program = findProgram("zenity");
     if (program.empty()) {
         program = findProgram("kdialog");
@@ -145,7 +110,7 @@ bool DesktopFileDialog::start(const FileRequest& request) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     // Its warnings are no business of the host's log.
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const std::vector<std::string> args = arguments(program, request);
+    const std::vector<std::string> args = arguments(program, request_);
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (const std::string& a : args) {
@@ -191,42 +156,28 @@ bool DesktopFileDialog::poll() {
     if (reaped == 0) {
         return false;  // still open
     }
+    bool succeeded = true;
     if (reaped < 0 && errno == ECHILD) {
         // A host that ignores SIGCHLD reaped it: the end of its output decides.
         if (!closed) {
             return false;
         }
-        finish(true);
-        return true;
-    }
-    if (reaped < 0) {
+    } else if (reaped < 0) {
         return false;  // EINTR: the next idle asks again
-    }
-    // It has ended: what it wrote before is all in the pipe.
-    for (ssize_t got; (got = read(output_, chunk, sizeof chunk)) > 0;) {
-        if (printed_.size() < kOutputLimit) {
-            printed_.append(chunk, static_cast<size_t>(got));
+    } else {
+        // It has ended: what it wrote before is all in the pipe.
+        for (ssize_t got; (got = read(output_, chunk, sizeof chunk)) > 0;) {
+            if (printed_.size() < kOutputLimit) {
+                printed_.append(chunk, static_cast<size_t>(got));
+            }
         }
+        succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
-    finish(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return true;
-}
-
-void DesktopFileDialog::finish(bool succeeded) {
     close(output_);
     output_ = -1;
     child_ = -1;
-    std::string chosen = succeeded ? printed_ : std::string();
-    while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) {
-        chosen.pop_back();
-    }
-    // One path only: several lines are no choice.
-    if (chosen.find('\n') != std::string::npos || chosen.empty()) {
-        chosen.clear();
-    } else {
-        chosen = withDefaultExtension(chosen, request_.patch);
-    }
-    path_ = chosen;
+    finish(succeeded);
+    return true;
 }
 
 void DesktopFileDialog::end() {
@@ -250,10 +201,6 @@ void DesktopFileDialog::end() {
     close(output_);
     output_ = -1;
     child_ = -1;
-}
-
-DesktopFileDialog::~DesktopFileDialog() {
-    end();
 }
 
 }  // namespace vnx

@@ -1,10 +1,6 @@
 #include "platform/InputFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include "platform/SystemCalls.h"
 
 namespace vnx {
 
@@ -13,51 +9,37 @@ InputFile::InputFile(const char* path, std::uint64_t maxBytes) {
         error_ = {FileProblem::noPath, 0};
         return;
     }
-    // Looked at before opening, so that a device is not even opened; the descriptor is checked
-    // again below in case the name was replaced in between.
-    struct stat info {};
-    if (::stat(path, &info) != 0) {
-        error_ = {FileProblem::openFailed, errno};
+    // Looked at before opening, so that a device ("CON", "NUL", a FIFO) is not even opened; the
+    // open file is looked at again below in case the name was replaced in between.
+    sys::FileStatus status;
+    if (const int code = sys::statusOf(path, status)) {
+        error_ = {FileProblem::openFailed, code};
         return;
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (!status.regular) {
         error_ = {FileProblem::notRegular, 0};
         return;
     }
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        error_ = {FileProblem::openFailed, errno};
+    int code = 0;
+    std::FILE* stream = sys::openForReading(path, code);
+    if (!stream) {
+        error_ = {FileProblem::openFailed, code};
         return;
     }
-    if (::fstat(fd, &info) != 0) {
-        error_ = {FileProblem::openFailed, errno};
-        ::close(fd);
-        return;
-    }
-    if (!S_ISREG(info.st_mode)) {
+    code = sys::statusOf(stream, status);
+    if (code != 0) {
+        error_ = {FileProblem::openFailed, code};
+    } else if (!status.regular) {
         error_ = {FileProblem::notRegular, 0};
-        ::close(fd);
-        return;
-    }
-    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    } else if (status.size > maxBytes) {
         error_ = {FileProblem::tooLarge, 0};
-        ::close(fd);
+    }
+    if (!error_.ok()) {
+        std::fclose(stream);
         return;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        error_ = {FileProblem::openFailed, errno};
-        ::close(fd);
-        return;
-    }
-    stream_ = ::fdopen(fd, "rb");
-    if (!stream_) {
-        error_ = {FileProblem::openFailed, errno};
-        ::close(fd);
-        return;
-    }
-    size_ = static_cast<std::uint64_t>(info.st_size);
+    stream_ = stream;
+    size_ = status.size;
 }
 
 InputFile::~InputFile() {

@@ -1,32 +1,22 @@
 #include "platform/InstallPath.h"
 
-#include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
-
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "platform/SystemCalls.h"
 
 namespace vnx {
 
 namespace {
 
-// The folder of the shared object that holds this code, asked of the dynamic loader. The loader
-// names the file as the host opened it, which may be a symbolic link in a plug-in folder: the
-// installation is where the link leads.
+// The folder of the library (or program) that holds this code. A name without a folder, or a
+// folder too long for the path buffers, gives none rather than a wrong one.
 std::string folderOfThisLibrary() {
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&readInstallPath), &info) == 0 || !info.dli_fname) {
+    const std::string file = sys::thisLibraryPath();
+    if (!isFullPath(file.c_str())) {
         return {};
     }
-    char real[PATH_MAX];
-    if (::realpath(info.dli_fname, real)) {
-        return folderOf(real);
-    }
-    return folderOf(info.dli_fname);
+    std::string folder = folderOf(file);
+    return folder.size() < kPathSize ? folder : std::string();
 }
 
 }  // namespace
@@ -43,9 +33,8 @@ bool readInstallPath(char* buffer) {
 }
 
 bool isWritableFolder(const std::string& folder) {
-    struct stat info {};
-    return !folder.empty() && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           ::access(folder.c_str(), W_OK | X_OK) == 0;
+    sys::FileStatus status;
+    return !folder.empty() && sys::statusOf(folder, status) == 0 && status.folder && sys::mayCreateFilesIn(folder);
 }
 
 }  // namespace vnx

@@ -16,9 +16,14 @@ std::string joinPath(const std::string& folder, const std::string& name);
 
 bool isFullPath(const char* path);
 
-// Everything before the last separator; the root ("/", "\\", "C:\\") for a file directly in it;
-// empty without a separator.
+// The folder a path names its file in: everything before the last separator, and the root ("/",
+// "\\", "C:\\") for a file directly in it. A bare name lies in the current folder: ".", and
+// "C:name" in the drive's current folder, "C:.". So joinPath(folderOf(p), nameOf(p)) names the
+// same file as p. A path that ends in a separator has an empty name: folderOf("a/b/") is "a/b".
 std::string folderOf(const std::string& path);
+
+// The file's own name: everything after the folder (after the last separator, or after "C:").
+std::string nameOf(const std::string& path);
 
 // Copies text into a buffer of size bytes, cut to fit and always terminated.
 void copyText(char* buffer, size_t size, const std::string& text);

@@ -14,7 +14,8 @@ constexpr size_t kRegistryValueSize = 1024;  // values are cut to 1023 bytes
 // Full path of the settings file; empty when neither XDG_CONFIG_HOME nor HOME is set. On Windows
 // the registry key's full name.
 std::string registryFilePath();
-// The folder that holds it (the per-user settings folder), and making it when it is missing.
+// The folder that holds it (the per-user settings folder), and making it (and the folders above
+// it) when it is missing.
 std::string settingsFolder();
 bool makeSettingsFolder();
 
@@ -24,9 +25,10 @@ bool readRegistryString(const char* name, std::string& value);
 // The same, cut to fit buffer (size bytes, at most 1024 used).
 bool readRegistryValue(const char* name, char* buffer, size_t size);
 
-// Sets one value, keeping the other lines, through a FileReplacement: a failed write leaves
-// the old file whole. False, with the file untouched, when an existing file cannot be read.
-// Names holding '=' or a line break are refused on every platform.
+// Sets one value, keeping the others; the value is cut to 1023 bytes, not inside a character of
+// UTF-8 text. The settings file is written through a FileReplacement: a failed write leaves the
+// old file whole. False, with the file untouched, when an existing file cannot be read. Names
+// holding '=' or a line break are refused on every platform.
 bool writeRegistryValue(const char* name, const char* value);
 
 }  // namespace vnx

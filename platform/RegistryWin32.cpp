@@ -1,24 +1,25 @@
-#include "platform/Registry.h"
-
+// The settings store of Windows: the registry key of Registry.h, string values.
 #include <windows.h>
 
-#include <algorithm>
-#include <cstring>
-#include <vector>
+#include <cwchar>
+
+#include "platform/Registry.h"
+#include "platform/SettingsStore.h"
+#include "platform/Utf16.h"
 
 namespace vnx {
 
 namespace {
 
-constexpr const char* kKey = "Software\\QRT\\Varnoxel";  // under HKEY_CURRENT_USER
+constexpr const wchar_t* kKey = L"Software\\QRT\\Varnoxel";  // under HKEY_CURRENT_USER
 
 class RegistryKey {
 public:
     explicit RegistryKey(bool forWriting) {
         const LSTATUS status = forWriting
-                                   ? ::RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                   ? ::RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                                                        KEY_SET_VALUE, nullptr, &key_, nullptr)
-                                   : ::RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE, &key_);
+                                   : ::RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE, &key_);
         if (status != ERROR_SUCCESS) {
             key_ = nullptr;
         }
@@ -38,69 +39,63 @@ private:
 };
 
 // The string value, or false when it is missing, of another type or changes while it is read.
-bool queryString(HKEY key, const char* name, std::string& value) {
+bool queryString(HKEY key, const std::wstring& name, std::wstring& value) {
     DWORD type = 0;
     DWORD bytes = 0;
-    if (::RegQueryValueExA(key, name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
+    if (::RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
         (type != REG_SZ && type != REG_EXPAND_SZ)) {
         return false;
     }
-    // A value may be stored without its terminator: one more byte makes room for it.
-    std::vector<char> data(static_cast<size_t>(bytes) + 1, '\0');
-    if (::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &bytes) != ERROR_SUCCESS) {
+    // A value may be stored without its terminator: one more character makes room for it.
+    std::wstring data((bytes + 1) / sizeof(wchar_t) + 1, L'\0');
+    if (::RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &bytes) !=
+        ERROR_SUCCESS) {
         return false;
     }
-    value.assign(data.data(), strnlen(data.data(), bytes));
-    if (type == REG_EXPAND_SZ) {
-        char expanded[kRegistryValueSize];
-        const DWORD length = ::ExpandEnvironmentStringsA(value.c_str(), expanded, sizeof expanded);
-        if (length == 0 || length > sizeof expanded) {
-            return false;
-        }
-        value = expanded;
+    data.resize(wcsnlen(data.c_str(), bytes / sizeof(wchar_t)));
+    if (type != REG_EXPAND_SZ) {
+        value = std::move(data);
+        return true;
     }
+    const DWORD size = ::ExpandEnvironmentStringsW(data.c_str(), nullptr, 0);  // with the terminator
+    if (size == 0) {
+        return false;
+    }
+    value.assign(size, L'\0');
+    const DWORD length = ::ExpandEnvironmentStringsW(data.c_str(), value.data(), size);
+    if (length == 0 || length > size) {
+        return false;
+    }
+    value.resize(length - 1);
     return true;
 }
 
 }  // namespace
 
-// The per-user folder for the plug-in's own files: %APPDATA%\QRT.
-std::string settingsFolder() {
-    char appData[MAX_PATH];
-    const DWORD length = ::GetEnvironmentVariableA("APPDATA", appData, sizeof appData);
-    if (length == 0 || length >= sizeof appData) {
-        return {};
-    }
-    return std::string(appData, length) + "\\QRT";
-}
-
-bool makeSettingsFolder() {
-    const std::string folder = settingsFolder();
-    return !folder.empty() && (::CreateDirectoryA(folder.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
-}
-
 std::string registryFilePath() {
-    return std::string("HKEY_CURRENT_USER\\") + kKey;
+    return "HKEY_CURRENT_USER\\Software\\QRT\\Varnoxel";
 }
 
-bool readRegistryString(const char* name, std::string& value) {
-    value.clear();
-    if (!name || !*name) {
-        return false;
-    }
+namespace store {
+
+bool load(const char* name, std::string& value) {
     const RegistryKey key(false);
-    return key.get() && queryString(key.get(), name, value);
-}
-
-bool writeRegistryValue(const char* name, const char* value) {
-    // The same names as the settings file takes on other platforms.
-    if (!name || !*name || std::strchr(name, '=') || std::strchr(name, '\n')) {
+    std::wstring wide;
+    if (!key.get() || !queryString(key.get(), toUtf16(name), wide)) {
         return false;
     }
-    const std::string text = std::string(value ? value : "").substr(0, kRegistryValueSize - 1);
-    const RegistryKey key(true);
-    return key.get() && ::RegSetValueExA(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                                         static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
+    value = toUtf8(wide);
+    return !value.empty() || wide.empty();  // nothing UTF-8 could say is no value
 }
+
+bool save(const char* name, const std::string& value) {
+    const std::wstring wide = toUtf16(value);
+    const RegistryKey key(true);
+    return key.get() &&
+           ::RegSetValueExW(key.get(), toUtf16(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                            static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+}  // namespace store
 
 }  // namespace vnx

@@ -1,23 +1,23 @@
 #include "platform/SharedLibrary.h"
 
-#include <dlfcn.h>
+#include "platform/SystemCalls.h"
 
 namespace vnx {
 
 SharedLibrary::SharedLibrary(const std::string& path) {
     if (!path.empty()) {
-        handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        handle_ = sys::openLibrary(path);
     }
 }
 
 SharedLibrary::~SharedLibrary() {
-    if (handle_) {
-        ::dlclose(handle_);
+    if (handle_ && !kept_) {
+        sys::closeLibrary(handle_);
     }
 }
 
 void* SharedLibrary::symbol(const char* name) const {
-    return handle_ && name ? ::dlsym(handle_, name) : nullptr;
+    return handle_ && name ? sys::librarySymbol(handle_, name) : nullptr;
 }
 
 }  // namespace vnx

@@ -1,4 +1,5 @@
-// A shared library opened with the dynamic loader and closed again when the object goes.
+// A shared library opened with the dynamic loader and closed again when the object goes, unless
+// it is to stay loaded. GUI thread.
 #pragma once
 
 #include <string>
@@ -7,6 +8,7 @@ namespace vnx {
 
 class SharedLibrary {
 public:
+    // An empty path loads nothing. On Windows a missing file shows no message box.
     explicit SharedLibrary(const std::string& path);
     ~SharedLibrary();
     SharedLibrary(const SharedLibrary&) = delete;
@@ -16,8 +18,13 @@ public:
     // The exported symbol, or null.
     void* symbol(const char* name) const;
 
+    // Leaves the library loaded for the rest of the process: once called, its code may still run
+    // (a thread or a window it started) after the call returned.
+    void keepLoaded() { kept_ = true; }
+
 private:
     void* handle_ = nullptr;
+    bool kept_ = false;
 };
 
 }  // namespace vnx

@@ -1,10 +1,15 @@
-// Settings file, installation folder and path rules.
+// Settings file, installation folder, path rules, and replacing a file named without a folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include "platform/FileReplacement.h"
 #include "platform/InstallPath.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
@@ -50,6 +55,9 @@ TEST(Registry, WritingKeepsTheOtherLinesAndNeverSplitsAValue) {
     ASSERT_TRUE(writeRegistryValue("LatestPath", ""));
     EXPECT_EQ(readSetting("LatestPath"), "");
     EXPECT_FALSE(writeRegistryValue("Bad=Name", "x"));
+    // Cut to 1023 bytes, but not through the two bytes of "é".
+    ASSERT_TRUE(writeRegistryValue("LatestPath", (std::string(1022, 'a') + "\xc3\xa9").c_str()));
+    EXPECT_EQ(readSetting("LatestPath"), std::string(1022, 'a'));
     // No temporary file is left behind.
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(config.path() + "/QRT")) {
@@ -57,6 +65,33 @@ TEST(Registry, WritingKeepsTheOtherLinesAndNeverSplitsAValue) {
         EXPECT_EQ(entry.path().filename(), "Varnoxel.ini");
     }
     EXPECT_EQ(files, 1);
+}
+
+TEST(Registry, TheFirstWriteMakesTheMissingFolders) {
+    TempDir config("config");
+    ::setenv("XDG_CONFIG_HOME", (config.path() + "/not/yet").c_str(), 1);
+    ASSERT_TRUE(writeRegistryValue("LatestPath", "/a/b.vxb"));
+    EXPECT_EQ(readSetting("LatestPath"), "/a/b.vxb");
+    EXPECT_TRUE(std::filesystem::is_regular_file(config.path() + "/not/yet/QRT/Varnoxel.ini"));
+}
+
+// A bare name is a file in the current folder: replaced there, and a leftover of an unfinished
+// replacement there is removed.
+TEST(FileReplacement, ABareNameIsReplacedInTheCurrentFolder) {
+    TempDir folder("bare");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    const std::string leftover = "a.vxb.tmp-" + std::to_string(::getpid()) + "-99";
+    std::ofstream(leftover) << "half";
+    std::filesystem::last_write_time(leftover, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    FileReplacement file("bare.vxb");
+    file.write("whole");
+    const bool committed = file.commit();
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(committed);
+    std::ifstream in(folder.file("bare.vxb"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "whole");
+    EXPECT_FALSE(std::filesystem::exists(folder.file(leftover)));
 }
 
 TEST(InstallPath, SettingFirstThenTheFolderOfTheLoadedCode) {
@@ -74,22 +109,29 @@ TEST(InstallPath, SettingFirstThenTheFolderOfTheLoadedCode) {
 }
 
 TEST(Paths, JoinAndSplit) {
+    // The folder and the name of a path join again into the same file; a bare name lies in ".".
     const struct {
+        const char* path;
         const char* folder;
         const char* name;
         const char* joined;
-    } joins[] = {
-        {"/opt/vst", "Varnoxel.dlx", "/opt/vst/Varnoxel.dlx"},
-        {"/opt/vst/", "Varnoxel.dlx", "/opt/vst/Varnoxel.dlx"},
-        {"//opt//vst//", "/a.vxb", "/opt/vst/a.vxb"},
-        {"", "VarnoxelDefault.vxb", "/VarnoxelDefault.vxb"},
+    } paths[] = {
+        {"/home/me/banks/a.vxb", "/home/me/banks", "a.vxb", "/home/me/banks/a.vxb"},
+        {"/a.vxb", "/", "a.vxb", "/a.vxb"},
+        {"//opt//vst//a.vxb", "//opt//vst/", "a.vxb", "/opt/vst/a.vxb"},
+        {"banks/a.vxb", "banks", "a.vxb", "banks/a.vxb"},
+        {"a.vxb", ".", "a.vxb", "./a.vxb"},
+        {"/home/me/banks/", "/home/me/banks", "", "/home/me/banks/"},
+        {"C:\\a.vxb", ".", "C:\\a.vxb", "./C:\\a.vxb"},
     };
-    for (const auto& j : joins) {
-        EXPECT_EQ(joinPath(j.folder, j.name), j.joined);
+    for (const auto& p : paths) {
+        EXPECT_EQ(folderOf(p.path), p.folder) << p.path;
+        EXPECT_EQ(nameOf(p.path), p.name) << p.path;
+        EXPECT_EQ(joinPath(p.folder, p.name), p.joined) << p.path;
     }
-    EXPECT_EQ(folderOf("/home/me/banks/a.vxb"), "/home/me/banks");
-    EXPECT_EQ(folderOf("/a.vxb"), "/");
-    EXPECT_EQ(folderOf("a.vxb"), "");
+    EXPECT_EQ(joinPath("/opt/vst/", "/Varnoxel.dlx"), "/opt/vst/Varnoxel.dlx");
+    // No folder is not the current folder: the root.
+    EXPECT_EQ(joinPath("", "VarnoxelDefault.vxb"), "/VarnoxelDefault.vxb");
     EXPECT_TRUE(isFullPath("/a.vxb"));
     EXPECT_FALSE(isFullPath("a.vxb"));
     EXPECT_FALSE(isFullPath("C:\\a.vxb"));
