@@ -1,6 +1,7 @@
 // The editor panel as data: the bitmaps it loads and its 95 controls in creation (and drawing)
-// order, with tag, frames, default value and, for the number displays, font and text converter;
-// rectangles and bitmaps come from the panel's control table, which the artwork shares. The
+// order, with tag, frames and, for the number displays, font and text converter; rectangles and
+// bitmaps come from the panel's control table, which the artwork shares, and a control's reset
+// value from its parameter's row. The
 // action tags and the parameters without a control are named here too. SynthEditor builds the
 // window from these tables alone.
 #pragma once
@@ -10,13 +11,13 @@
 #include <cstdint>
 
 #include "gui/Vstgui.h"
-#include "params/ParameterTable.h"
+#include "params/ParameterRows.h"
 #include "resources/PanelLayout.h"
 
 namespace vnx {
 
-// Tags 65 to 92 are actions, not parameters: the buttons' and the name field's, which the host
-// may set as well. No control has 71 or 73.
+// Tags 65 to 92 are the editor's own actions, not parameters: the buttons' and the name field's.
+// No control has 71 or 73.
 constexpr int kActionPreviousPatch = 65;
 constexpr int kActionNextPatch = 66;
 constexpr int kActionPatchLoad = 67;
@@ -57,7 +58,7 @@ enum class DisplayText { NoText, DelayTime, Percent, PercentRound, ProgramNumber
 
 constexpr int kNoTag = -1;
 constexpr int kShowsProgram = -2;  // the program number display shows programSelector
-constexpr float kNoDefault = -1.0f;
+constexpr float kNoDefault = kNoReset;
 
 // The FUNCTION slider's handle runs with its left edge from x 61 to x 275.
 constexpr int kSliderMinPos = 61;
@@ -86,18 +87,19 @@ constexpr ControlLayout placed(PanelRow row, ControlKind kind, int tag, int show
     const CRect rect(panel.rect.left, panel.rect.top, panel.rect.right, panel.rect.bottom);
     return {row, kind, tag, shows, rect, panel.bitmap, panel.trackBitmap};
 }
-constexpr ControlLayout knob(PanelRow row, int tag, int frameHeight, float defaultValue) {
+// Knobs, the waveform switches and the slider reset to their parameter's reset value.
+constexpr ControlLayout knob(PanelRow row, int tag, int frameHeight) {
     ControlLayout c = placed(row, ControlKind::Knob, tag, tag);
     c.frames = 80;
     c.frameHeight = frameHeight;
-    c.defaultValue = defaultValue;
+    c.defaultValue = kParameterRows[static_cast<size_t>(tag)].resetValue;
     return c;
 }
 constexpr ControlLayout waveformSwitch(PanelRow row, int tag) {
     ControlLayout c = placed(row, ControlKind::WaveformSwitch, tag, tag);
     c.frames = 4;
     c.frameHeight = 32;
-    c.defaultValue = 0.0f;
+    c.defaultValue = kParameterRows[static_cast<size_t>(tag)].resetValue;
     return c;
 }
 constexpr ControlLayout lamp(PanelRow row, int tag, int frameHeight) {
@@ -106,9 +108,9 @@ constexpr ControlLayout lamp(PanelRow row, int tag, int frameHeight) {
     c.frameHeight = frameHeight;
     return c;
 }
-constexpr ControlLayout slider(PanelRow row, int tag, float defaultValue) {
+constexpr ControlLayout slider(PanelRow row, int tag) {
     ControlLayout c = placed(row, ControlKind::Slider, tag, tag);
-    c.defaultValue = defaultValue;
+    c.defaultValue = kParameterRows[static_cast<size_t>(tag)].resetValue;
     return c;
 }
 constexpr ControlLayout display(PanelRow row, int shows, DisplayText text, CFont font = kNormalFontVerySmall,
@@ -135,26 +137,26 @@ constexpr ControlLayout nameField(PanelRow row, int tag, CFont font) {
 constexpr std::array<ControlLayout, kPanelRowCount> kControlLayout = [] {
     using enum PanelRow;
     return std::array<ControlLayout, kPanelRowCount>{{
-        knob(FlangerFreq, 34, 20, 0.0f),
-        knob(FlangerFeedback, 35, 20, 0.5f),
-        knob(FlangerDepth, 33, 20, 0.75f),
-        knob(FlangerRate, 32, 20, 0.5f),
-        knob(FlangerAmount, 22, 20, 0.05f),
-        knob(FilterCutOff, 46, 32, 0.5f),
-        knob(FilterResonance, 47, 32, 0.5f),
-        knob(FilterRate, 42, 32, 0.5f),
-        knob(FilterDepth, 43, 32, 0.5f),
-        knob(Delay1Time, 49, 20, 0.5f),
-        knob(Delay1Feedback, 51, 20, 0.5f),
-        knob(Delay1Mix, 50, 20, 0.5f),
-        knob(Delay2Time, 53, 20, 0.5f),
-        knob(Delay2Feedback, 55, 20, 0.5f),
-        knob(Delay2Mix, 54, 20, 0.5f),
-        knob(ChorusRate, 40, 20, 0.5f),
-        knob(ChorusDepth, 41, 20, 0.5f),
-        knob(ChorusAmount, 31, 20, 0.5f),
-        knob(UnisonOscillators, 28, 24, 0.5f),
-        knob(UnisonDetune, 29, 24, 0.5f),
+        knob(FlangerFreq, 34, 20),
+        knob(FlangerFeedback, 35, 20),
+        knob(FlangerDepth, 33, 20),
+        knob(FlangerRate, 32, 20),
+        knob(FlangerAmount, 22, 20),
+        knob(FilterCutOff, 46, 32),
+        knob(FilterResonance, 47, 32),
+        knob(FilterRate, 42, 32),
+        knob(FilterDepth, 43, 32),
+        knob(Delay1Time, 49, 20),
+        knob(Delay1Feedback, 51, 20),
+        knob(Delay1Mix, 50, 20),
+        knob(Delay2Time, 53, 20),
+        knob(Delay2Feedback, 55, 20),
+        knob(Delay2Mix, 54, 20),
+        knob(ChorusRate, 40, 20),
+        knob(ChorusDepth, 41, 20),
+        knob(ChorusAmount, 31, 20),
+        knob(UnisonOscillators, 28, 24),
+        knob(UnisonDetune, 29, 24),
         display(UnisonDetuneDisplay, 29, DisplayText::PercentRound),
         display(UnisonOscillatorsDisplay, 28, DisplayText::OscCount),
         display(Delay1TimeDisplay, 49, DisplayText::DelayTime, kNormalFontVerySmall, 52),
@@ -167,42 +169,42 @@ constexpr std::array<ControlLayout, kPanelRowCount> kControlLayout = [] {
         lamp(FilterType, 44, 12),
         lamp(Delay1Sync, 52, 9),
         lamp(Delay2Sync, 56, 9),
-        knob(AmpVelocity, 37, 24, 0.0f),
-        knob(FilterVelocity, 23, 24, 1.0f),
+        knob(AmpVelocity, 37, 24),
+        knob(FilterVelocity, 23, 24),
         waveformSwitch(Osc1Shape, 0),
-        knob(Osc1Semi, 1, 32, 0.5f),
-        knob(Osc1Fine, 2, 32, 0.5f),
-        knob(Osc1Level, 3, 32, 0.5f),
+        knob(Osc1Semi, 1, 32),
+        knob(Osc1Fine, 2, 32),
+        knob(Osc1Level, 3, 32),
         waveformSwitch(Osc2Shape, 4),
-        knob(Osc2Semi, 5, 32, 0.5f),
-        knob(Osc2Fine, 6, 32, 0.5f),
-        knob(Osc2Level, 7, 32, 0.5f),
+        knob(Osc2Semi, 5, 32),
+        knob(Osc2Fine, 6, 32),
+        knob(Osc2Level, 7, 32),
         waveformSwitch(Osc3Shape, 8),
-        knob(Osc3Semi, 9, 32, 0.5f),
-        knob(Osc3Fine, 10, 32, 0.5f),
-        knob(Osc3Level, 11, 32, 0.5f),
-        knob(OscLfoRate, 12, 24, 0.5f),
-        knob(OscLfoDepth, 13, 24, 0.5f),
-        knob(FilterAttack, 14, 24, 0.5f),
-        knob(FilterDecay, 15, 24, 0.5f),
-        knob(FilterSustain, 16, 24, 0.5f),
-        knob(FilterRelease, 17, 24, 0.05f),
-        knob(FilterAmount, 45, 24, 0.0f),
-        knob(ProcessorAttack, 18, 24, 1.0f),
-        knob(ProcessorDecay, 19, 24, 0.0f),
-        knob(ProcessorSustain, 20, 24, 0.5f),
-        knob(ProcessorRelease, 21, 24, 0.5f),
-        knob(ProcessorAmount, 58, 24, 0.5f),
-        knob(ProcessorGlide, 24, 24, 1.0f),
+        knob(Osc3Semi, 9, 32),
+        knob(Osc3Fine, 10, 32),
+        knob(Osc3Level, 11, 32),
+        knob(OscLfoRate, 12, 24),
+        knob(OscLfoDepth, 13, 24),
+        knob(FilterAttack, 14, 24),
+        knob(FilterDecay, 15, 24),
+        knob(FilterSustain, 16, 24),
+        knob(FilterRelease, 17, 24),
+        knob(FilterAmount, 45, 24),
+        knob(ProcessorAttack, 18, 24),
+        knob(ProcessorDecay, 19, 24),
+        knob(ProcessorSustain, 20, 24),
+        knob(ProcessorRelease, 21, 24),
+        knob(ProcessorAmount, 58, 24),
+        knob(ProcessorGlide, 24, 24),
         lamp(ProcessorMode, 30, 33),
-        slider(ProcessorFunction, 57, 0.0f),
+        slider(ProcessorFunction, 57),
         lamp(FilterBypass, 39, 10),
-        knob(AmpAttack, 59, 24, 0.0f),
-        knob(AmpDecay, 60, 24, 1.0f),
-        knob(AmpSustain, 61, 24, 1.0f),
-        knob(AmpRelease, 62, 24, 0.0f),
+        knob(AmpAttack, 59, 24),
+        knob(AmpDecay, 60, 24),
+        knob(AmpSustain, 61, 24),
+        knob(AmpRelease, 62, 24),
         display(ProcessorFunctionName, 57, DisplayText::ProcFunction),
-        knob(Output, 63, 32, 0.5f),
+        knob(Output, 63, 32),
         action(PreviousPatch, kActionPreviousPatch, 15),
         action(NextPatch, kActionNextPatch, 15),
         action(PatchLoad, kActionPatchLoad, 15, 0),

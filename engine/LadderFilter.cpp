@@ -6,24 +6,25 @@
 #include "common/LfoPhase.h"
 #include "common/Numeric.h"
 #include "common/Sine16.h"
+#include "common/SoundConstants.h"
 
 namespace vnx {
 
 namespace {
 // Coefficients are scaled by 40000 / S so that a setting gives about the same cutoff at any
 // rate, and capped below 1 to keep the ladder stable.
-constexpr float kCoefficientCap = 0.99f;
+constexpr float kCoefficientCap = sound::kCutoffCap;
 }  // namespace
 
 LadderPeriod ladderPeriod(float filterBase, float envelopeLevel, float envelopeAmount, float velocity,
                           float velocitySensitivity, float resonance, float highPassSwitch, float sampleRate) {
-    const float scale = 40000.0f / sampleRate;
+    const float scale = sound::kCutoffScale / sampleRate;
     LadderPeriod p;
     p.base = std::min(filterBase * scale, kCoefficientCap);
     const float amount = envelopeAmount + (1.0f - envelopeAmount) * (velocity / 127.0f) * velocitySensitivity;
     const float e = clampFinite(envelopeLevel * amount, 0.0f, 1.0f);
     p.cutoffTarget = std::min(scale * curveTable[floorToInt(e * 4095.0f)] / 2.0f, kCoefficientCap);
-    p.resonance = resonance * 0.880362f;
+    p.resonance = resonance * sound::kResonanceScale;
     p.highPass = highPassSwitch != 0.0f;
     return p;
 }

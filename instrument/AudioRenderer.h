@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "common/Random15.h"
+#include "common/SoundConstants.h"
 #include "engine/SynthEngine.h"
 #include "instrument/OutputChain.h"
 #include "instrument/TickControls.h"
@@ -50,7 +51,7 @@ class AudioRenderer {
 public:
     // The rate the voices and the output chain run at, whatever the host's rate, and the length
     // of a control tick at that rate.
-    static constexpr float kProcessingRate = 44100.0f;
+    static constexpr float kProcessingRate = sound::kProcessingRate;
     static constexpr int32_t kTickFrames = 441;
 
     // random: the instance's generator, which the flanger's random mode draws from.

@@ -1,5 +1,8 @@
-// The one table of the 64 automatable parameters: host name, label, file key, Init value and
-// how a value set by the host turns into the input the audio path reads.
+// The one table of the 64 automatable parameters: one row per parameter with everything known of
+// it, which the doors, the editor, the manual and the texts in units all read: host name and
+// label, file key, Init value, the law that turns a value into what the audio path reads, what a
+// value does in units, the value a reset on the panel gives, and the group it belongs to. The
+// rows themselves are in params/ParameterRows.h.
 #pragma once
 
 #include <array>
@@ -29,6 +32,52 @@ enum class Mapping {
 enum class EnvelopeId { none = -1, filter = 0, proc = 1, amplitude = 2 };
 enum class EnvelopeField { attack, decay, sustain, release };
 
+// What a value does, in the units its text gives (params/ParameterUnits.h).
+enum class Unit {
+    shape,          // wave set: sine, pulse, saw, square
+    coarse,         // semitones
+    fine,           // cents
+    percent,        // v × percentScale, in percent
+    pitchModRate,   // pitch LFO and vibrato rates
+    pitchModDepth,  // semitones up
+    envelopeTime,   // ms or s
+    glide,          // time to 90 %
+    noEffect,
+    copies,         // detuned copies
+    detune,         // cents of the outermost copies
+    toggle,         // 0 is off, anything else on
+    flangeRate,     // sweep period (random mode: steps per second)
+    flangeDelay,    // the flanger's delay without sweep
+    chorusRate,     // Hz
+    chorusDepth,    // cents
+    filterLfoRate,  // Hz
+    cutoff,         // Hz
+    echoTime,       // s (synced: divisions of a beat)
+    procFunction,   // number and name
+    volume,         // dB
+};
+
+// The part of the instrument a parameter belongs to, for the formats that group their controls.
+enum class ParameterGroup {
+    oscillator1,
+    oscillator2,
+    oscillator3,
+    pitch,
+    filter,
+    filterEnvelope,
+    proc,
+    procEnvelope,
+    amplitude,
+    unison,
+    flanger,
+    chorus,
+    echoes,
+    output,
+    none,  // the parameters that do nothing
+};
+
+constexpr float kNoReset = -1.0f;
+
 struct ParameterSpec {
     int index;
     const char* hostName;  // getParameterName, exactly as the host shows it
@@ -39,6 +88,38 @@ struct ParameterSpec {
     EnvelopeId envelope = EnvelopeId::none;
     EnvelopeField field = EnvelopeField::attack;
     int delayChannel = -1;  // 0 left, 1 right, for Mapping::delayTime
+    Unit unit = Unit::noEffect;
+    const char* purpose = "";       // what it does, in a few words ("filter cutoff")
+    double percentScale = 1.0;      // Unit::percent: the share of the full effect at v = 1
+    const char* offText = nullptr;  // Unit::toggle: the words for 0 and for any other value
+    const char* onText = nullptr;
+    float resetValue = kNoReset;  // what a reset on the panel (Ctrl+click) sets, or kNoReset
+    ParameterGroup group = ParameterGroup::none;
+
+    // The row builders of params/ParameterRows.h.
+    constexpr ParameterSpec in(Unit u, const char* what, double scale = 1.0) const {
+        ParameterSpec s = *this;
+        s.unit = u;
+        s.purpose = what;
+        s.percentScale = scale;
+        return s;
+    }
+    constexpr ParameterSpec toggle(const char* what, const char* off, const char* on) const {
+        ParameterSpec s = in(Unit::toggle, what);
+        s.offText = off;
+        s.onText = on;
+        return s;
+    }
+    constexpr ParameterSpec reset(float value) const {
+        ParameterSpec s = *this;
+        s.resetValue = value;
+        return s;
+    }
+    constexpr ParameterSpec of(ParameterGroup g) const {
+        ParameterSpec s = *this;
+        s.group = g;
+        return s;
+    }
 };
 
 extern const std::array<ParameterSpec, kNumParameters> parameterTable;

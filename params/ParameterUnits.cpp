@@ -9,6 +9,7 @@
 
 #include "common/CurveTable.h"
 #include "common/ProcFunctions.h"
+#include "common/SoundConstants.h"
 #include "common/WaveSet.h"
 #include "params/EngineInput.h"
 #include "params/EnvelopeSteps.h"
@@ -18,117 +19,9 @@ namespace vnx {
 
 namespace {
 
-constexpr double kRate = 44100.0;        // Hz, the rate the voices and effects run at
-constexpr double kStepSeconds = 0.01;    // one envelope step, one control tick
-constexpr double kEchoCapacity = 48000;  // samples of the longest echo
-
-// How a parameter's value turns into what it does.
-enum class Kind {
-    shape,          // wave set: sine, pulse, saw, square
-    coarse,         // semitones
-    fine,           // cents
-    percent,        // v × scale, in percent
-    pitchModRate,   // pitch LFO and vibrato rates
-    pitchModDepth,  // semitones up
-    envelopeTime,   // ms or s
-    glide,          // time to 90 %
-    noEffect,
-    copies,         // detuned copies
-    detune,         // cents of the outermost copies
-    toggle,         // 0 is off, anything else on
-    flangeRate,     // sweep period (random mode: steps per second)
-    flangeDelay,    // the flanger's delay without sweep
-    chorusRate,     // Hz
-    chorusDepth,    // cents
-    filterLfoRate,  // Hz
-    cutoff,         // Hz
-    echoTime,       // s (synced: divisions of a beat)
-    procFunction,   // number and name
-    volume,         // dB
-};
-
-struct Row {
-    Kind kind;
-    const char* purpose;
-    double scale = 1.0;         // Kind::percent: the share of the full effect at v = 1
-    const char* off = nullptr;  // Kind::toggle: the words for 0 and for any other value
-    const char* on = nullptr;
-};
-
-Row toggle(const char* purpose, const char* off, const char* on) {
-    return {Kind::toggle, purpose, 1.0, off, on};
-}
-
-// By parameter index; the meanings follow the code that reads each value.
-const std::array<Row, kNumParameters>& rows() {
-    static const std::array<Row, kNumParameters> table{{
-        {Kind::shape, "oscillator 1 wave"},
-        {Kind::coarse, "oscillator 1 coarse tuning"},
-        {Kind::fine, "oscillator 1 fine tuning"},
-        {Kind::percent, "oscillator 1 level"},
-        {Kind::shape, "oscillator 2 wave"},
-        {Kind::coarse, "oscillator 2 coarse tuning"},
-        {Kind::fine, "oscillator 2 fine tuning"},
-        {Kind::percent, "oscillator 2 level"},
-        {Kind::shape, "oscillator 3 wave"},
-        {Kind::coarse, "oscillator 3 coarse tuning"},
-        {Kind::fine, "oscillator 3 fine tuning"},
-        {Kind::percent, "oscillator 3 level"},
-        {Kind::pitchModRate, "pitch LFO rate and mod wheel vibrato rate"},
-        {Kind::pitchModDepth, "pitch LFO depth (upward only)"},
-        {Kind::envelopeTime, "filter envelope attack time"},
-        {Kind::envelopeTime, "filter envelope decay time"},
-        {Kind::percent, "filter envelope sustain level"},
-        {Kind::envelopeTime, "filter envelope release time"},
-        {Kind::envelopeTime, "proc envelope attack time"},
-        {Kind::envelopeTime, "proc envelope decay time"},
-        {Kind::percent, "proc envelope sustain level"},
-        {Kind::envelopeTime, "proc envelope release time"},
-        {Kind::percent, "flanger mix"},
-        {Kind::percent, "how far the filter envelope opens the filter"},
-        {Kind::glide, "glide of the key-zone value (notes at or below the split key)"},
-        {Kind::noEffect, "nothing"},
-        {Kind::noEffect, "nothing"},
-        {Kind::noEffect, "nothing"},
-        {Kind::copies, "detuned copies of the whole sound (unison)"},
-        {Kind::detune, "detune between the copies"},
-        toggle("turns the proc modulation upside down", "off", "inverted"),
-        {Kind::percent, "chorus mix", 0.5},
-        {Kind::flangeRate, "flanger sweep rate"},
-        {Kind::percent, "flanger sweep depth"},
-        {Kind::flangeDelay, "flanger delay (the comb's pitch)"},
-        {Kind::percent, "flanger feedback", 0.6},
-        toggle("flanger modulation", "sweep", "random steps"),
-        {Kind::percent, "how much velocity sets the level"},
-        {Kind::noEffect, "nothing"},
-        toggle("filter bypass", "filter on", "bypassed"),
-        {Kind::chorusRate, "chorus sweep rate"},
-        {Kind::chorusDepth, "chorus detune depth"},
-        {Kind::filterLfoRate, "filter LFO rate"},
-        {Kind::percent, "filter LFO depth"},
-        toggle("filter type", "low-pass", "high-pass"),
-        {Kind::percent, "how much velocity opens the filter envelope"},
-        {Kind::cutoff, "filter cutoff"},
-        {Kind::percent, "filter resonance", 0.880362},
-        {Kind::noEffect, "nothing"},
-        {Kind::echoTime, "left echo time"},
-        {Kind::percent, "left echo mix"},
-        {Kind::percent, "left echo feedback", 0.75},
-        toggle("left echo time follows the host tempo", "free", "synced"),
-        {Kind::echoTime, "right echo time"},
-        {Kind::percent, "right echo mix"},
-        {Kind::percent, "right echo feedback", 0.75},
-        toggle("right echo time follows the host tempo", "free", "synced"),
-        {Kind::procFunction, "proc function"},
-        {Kind::percent, "proc amount: how far the proc envelope drives the function"},
-        {Kind::envelopeTime, "amplitude envelope attack time"},
-        {Kind::envelopeTime, "amplitude envelope decay time"},
-        {Kind::percent, "amplitude envelope sustain level"},
-        {Kind::envelopeTime, "amplitude envelope release time"},
-        {Kind::volume, "main volume"},
-    }};
-    return table;
-}
+constexpr double kRate = sound::kProcessingRate;  // Hz, the rate the voices and effects run at
+constexpr double kStepSeconds = 0.01;             // one envelope step, one control tick
+constexpr double kEchoCapacity = sound::kEchoCapacity;
 
 // Locale-independent number with a fixed count of decimals.
 std::string fixed(double value, int decimals) {
@@ -208,67 +101,69 @@ double cents(double ratio) {
 
 const char* kWaveNames[] = {"sine", "pulse", "saw", "square"};
 
-std::string text(const Row& row, float v) {
+std::string text(const ParameterSpec& row, float v) {
     using namespace units;
-    switch (row.kind) {
-        case Kind::shape:
+    switch (row.unit) {
+        case Unit::shape:
             return kWaveNames[waveSetOf(v)];
-        case Kind::coarse: {
+        case Unit::coarse: {
             const std::string n = signedNumber(coarseSemitones(v), 1);
             return n + (n == "+1" || n == "-1" ? " semitone" : " semitones");
         }
-        case Kind::fine:
+        case Unit::fine:
             return signedNumber(fineCents(v), 0) + " cents";
-        case Kind::percent:
-            return percent(v * row.scale);
-        case Kind::pitchModRate:
+        case Unit::percent:
+            return percent(v * row.percentScale);
+        case Unit::pitchModRate:
             return "LFO " + hertz(pitchLfoHz(v)) + ", vibrato " + vibrato(vibratoHz(v));
-        case Kind::pitchModDepth:
+        case Unit::pitchModDepth:
             return fixed(pitchDepthSemitones(v), 2) + " semitone";
-        case Kind::envelopeTime:
+        case Unit::envelopeTime:
             return duration(envelopeSeconds(v));
-        case Kind::glide: {
+        case Unit::glide: {
             const double ms = glideMilliseconds(v);
             return std::isfinite(ms) ? "90 % in " + duration(ms / 1000.0) : "held (never moves)";
         }
-        case Kind::noEffect:
+        case Unit::noEffect:
             return "no effect";
-        case Kind::copies: {
+        case Unit::copies: {
             const int n = detunedCopies(v);
             return n == 0 ? "no copies" : n == 1 ? "1 copy" : std::to_string(n) + " copies";
         }
-        case Kind::detune: {
+        case Unit::detune: {
             // The first copy on the left runs fastest, the first on the right slowest.
             const double d = engineInputFor(Mapping::detune, v);
             return signedNumber(cents(1.0 + 0.4 * d), 1) + " / " + signedNumber(cents(1.0 - 0.2 * d), 1) + " cents";
         }
-        case Kind::toggle:
-            return v == 0.0f ? row.off : row.on;
-        case Kind::flangeRate: {
+        case Unit::toggle:
+            return v == 0.0f ? row.offText : row.onText;
+        case Unit::flangeRate: {
             const double rho = engineInputFor(Mapping::bipolarCurveTenth, v);  // sweeps per second
             return "sweep " + duration(1.0 / rho) + ", random " + fixed(100.0 * rho, 1) + "/s";
         }
-        case Kind::flangeDelay: {
-            const double samples = (311.0 - std::floor(v * 306.0)) / 2.0;
+        case Unit::flangeDelay: {
+            const double slots = sound::kFlangerTapDistance + 1 - std::floor(v * sound::kFlangerSweepSlots);
+            const double samples = slots / 2.0;
             return fixed(samples / kRate * 1000.0, 2) + " ms";
         }
-        case Kind::chorusRate:
+        case Unit::chorusRate:
             return hertz(engineInputFor(Mapping::tenth, v) * 10.0);
-        case Kind::chorusDepth: {
-            const double spread = 0.025 * v;
-            return signedNumber(cents(1.005 + spread), 0) + " / " + signedNumber(cents(0.995 - spread), 0) + " cents";
+        case Unit::chorusDepth: {
+            const double spread = sound::kChorusSpread * v;
+            return signedNumber(cents(sound::kChorusRightRate + spread), 0) + " / " +
+                   signedNumber(cents(sound::kChorusLeftRate - spread), 0) + " cents";
         }
-        case Kind::filterLfoRate:
+        case Unit::filterLfoRate:
             return hertz(filterLfoHz(v));
-        case Kind::cutoff:
+        case Unit::cutoff:
             return hertz(cutoffHz(v));
-        case Kind::echoTime:
+        case Unit::echoTime:
             return duration(echoSeconds(v));
-        case Kind::procFunction: {
+        case Unit::procFunction: {
             const int n = procFunctionFor(v);
             return std::to_string(n) + " " + kProcFunctionNames[static_cast<size_t>(n - 1)];
         }
-        case Kind::volume: {
+        case Unit::volume: {
             const double db = masterGainDb(v);
             return std::isfinite(db) ? signedNumber(db, 1) + " dB" : "silent";
         }
@@ -283,7 +178,8 @@ namespace units {
 double cutoffHz(float v) {
     // The ladder's coefficient F is the fraction of the Nyquist frequency it passes:
     // F = curveOf(v) · 40000 / rate, at most 0.99.
-    const double coefficient = std::min(static_cast<double>(curveOf(v)) * 40000.0 / kRate, 0.99);
+    const double coefficient =
+        std::min(static_cast<double>(curveOf(v)) * sound::kCutoffScale / kRate, static_cast<double>(sound::kCutoffCap));
     return coefficient * kRate / 2.0;
 }
 
@@ -366,30 +262,30 @@ std::string parameterValueText(int index, float v) {
     if (!isParameterIndex(index)) {
         return {};
     }
-    return text(rows()[static_cast<size_t>(index)], v);
+    return text(parameterTable[static_cast<size_t>(index)], v);
 }
 
 std::string parameterRangeText(int index) {
     if (!isParameterIndex(index)) {
         return {};
     }
-    const Row& row = rows()[static_cast<size_t>(index)];
-    switch (row.kind) {
-        case Kind::shape:
+    const ParameterSpec& row = parameterTable[static_cast<size_t>(index)];
+    switch (row.unit) {
+        case Unit::shape:
             return "sine, pulse, saw or square";
-        case Kind::noEffect:
+        case Unit::noEffect:
             return "no effect";
-        case Kind::toggle:
-            return std::string(row.off) + " (0) or " + row.on + " (any other value)";
-        case Kind::procFunction:
+        case Unit::toggle:
+            return std::string(row.offText) + " (0) or " + row.onText + " (any other value)";
+        case Unit::procFunction:
             return "functions 1 to " + std::to_string(kProcFunctions);
-        case Kind::echoTime:
+        case Unit::echoTime:
             return span(text(row, 0.0f), text(row, 1.0f)) + "; synced: " + units::echoDivisionText(0.0f) + " to " +
                    units::echoDivisionText(1.0f);
-        case Kind::pitchModRate:
+        case Unit::pitchModRate:
             return "LFO " + span(hertz(units::pitchLfoHz(0.0f)), hertz(units::pitchLfoHz(1.0f))) + "; vibrato " +
                    hertz(units::vibratoHz(0.0f)) + " to " + vibrato(units::vibratoHz(1.0f));
-        case Kind::flangeRate: {
+        case Unit::flangeRate: {
             const double slowest = engineInputFor(Mapping::bipolarCurveTenth, 0.0f);
             const double fastest = engineInputFor(Mapping::bipolarCurveTenth, 1.0f);
             return "sweeps of " + duration(1.0 / slowest) + " to " + duration(1.0 / fastest) + "; random " +
@@ -401,15 +297,15 @@ std::string parameterRangeText(int index) {
 }
 
 const char* parameterPurpose(int index) {
-    return isParameterIndex(index) ? rows()[static_cast<size_t>(index)].purpose : "";
+    return isParameterIndex(index) ? parameterTable[static_cast<size_t>(index)].purpose : "";
 }
 
 bool parameterHasScale(int index) {
     if (!isParameterIndex(index)) {
         return false;
     }
-    const Kind kind = rows()[static_cast<size_t>(index)].kind;
-    return kind != Kind::shape && kind != Kind::noEffect && kind != Kind::toggle;
+    const Unit kind = parameterTable[static_cast<size_t>(index)].unit;
+    return kind != Unit::shape && kind != Unit::noEffect && kind != Unit::toggle;
 }
 
 }  // namespace vnx

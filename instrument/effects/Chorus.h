@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/Numeric.h"
+#include "common/SoundConstants.h"
 #include "instrument/effects/ModDelayLine.h"
 
 namespace vnx {
@@ -25,9 +26,9 @@ public:
         if (!(finiteOrZero(mix) > 0.0f)) {
             return;
         }
-        const float sweep = lfo_ * 0.025f * finiteOrZero(depth);
-        left = left_.modDelayTick(left, mix, 0.995f - sweep, d);
-        right = right_.modDelayTick(right, mix, 1.005f + sweep, d);
+        const float sweep = lfo_ * sound::kChorusSpread * finiteOrZero(depth);
+        left = left_.modDelayTick(left, mix, sound::kChorusLeftRate - sweep, d);
+        right = right_.modDelayTick(right, mix, sound::kChorusRightRate + sweep, d);
     }
 
     // Silences both rings, as after a program change; positions and the LFO carry on.

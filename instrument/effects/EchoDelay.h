@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "common/SoundConstants.h"
 #include "common/ZeroedArray.h"
 #include "instrument/effects/EffectInputs.h"
 
@@ -22,7 +23,7 @@ namespace vnx {
 
 // Samples in one echo buffer: one second at 48 kHz, whatever the sample rate.
 // The buffer, in samples of the processing rate: an echo time of 1 is this long.
-inline constexpr int32_t delayCapacity = 48000;
+inline constexpr int32_t delayCapacity = sound::kEchoCapacity;
 
 class EchoDelay {
 public:
@@ -50,7 +51,7 @@ public:
         const float phi = limitInput(feedback, 0.0f, 1.0f);
         const int32_t last = std::clamp(activeLength, 0, delayCapacity) - 1;
         const float mixed = mu * buffer_[read_] + (1.0f - mu) * x;
-        buffer_[write_] = d + x + mixed * phi * 0.75f;
+        buffer_[write_] = d + x + mixed * phi * sound::kEchoFeedbackScale;
         written_ = std::max(written_, write_ + 1);
         write_ = write_ >= last ? 0 : write_ + 1;
         read_ = read_ >= last ? 0 : read_ + 1;

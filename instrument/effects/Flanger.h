@@ -8,6 +8,7 @@
 
 #include "common/Numeric.h"
 #include "common/Random15.h"
+#include "common/SoundConstants.h"
 #include "common/ZeroedArray.h"
 #include "instrument/effects/EffectInputs.h"
 
@@ -46,7 +47,8 @@ public:
         }
         const float f = finiteOrZero(frequency);
         const float m = limitInput(f + (1.0f - f) * finiteOrZero(depth) * sweep_, 0.0f, 1.0f);
-        const int32_t off = static_cast<int32_t>(m * 306.0f);  // 0..306 (truncation: m is not negative)
+        const int32_t off =
+            static_cast<int32_t>(m * sound::kFlangerSweepSlots);  // 0..306 (truncation: m is not negative)
         const float fbGain = limitInput(feedback, 0.0f, 1.0f);
         left = step(ringLeft_, feedbackLeft_, left, off, wet, fbGain, d);
         right = step(ringRight_, feedbackRight_, right, off, wet, fbGain, d);
@@ -87,7 +89,7 @@ private:
         const float newest = d + x + fb;
         ring[(w_ + 1) & kMask] = newest;
         ring[w_] = (newest + prev) / 2.0f;
-        const float tap = ring[(w_ - 310 + off) & kMask];
+        const float tap = ring[(w_ - sound::kFlangerTapDistance + off) & kMask];
         const float y = x + wet * tap;
         fb = y * fbGain;
         return y;
