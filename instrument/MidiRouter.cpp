@@ -28,7 +28,7 @@ void MidiRouter::queue(int32_t frame, unsigned char status, unsigned char data1,
 }
 
 void MidiRouter::prepareBlock(int32_t frames) {
-    const int32_t last = std::max(frames - 1, 0);
+    const int32_t last = frames > 0 ? frames - 1 : 0;  // a host may pass any count, INT32_MIN too
     for (size_t i = next_; i < count_; ++i) {
         queued_[i].offset = std::clamp(queued_[i].offset, 0, last);
     }

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "tests/support/PluginFixture.h"
+#include "tests/support/PluginRunner.h"
 
 namespace vnx::test {
 namespace {
@@ -126,6 +128,25 @@ TEST_F(HostOperations, SuspendWritesSilenceAndResumeAsksForMidi) {
     plugin->getAeffect()->processReplacing(plugin->getAeffect(), nullptr, outputs, 64);
     EXPECT_NE(left[0], 0.5f);
     EXPECT_EQ(plugin->instrument().renderer().sampleClock(), 64);
+}
+
+// A block of no frames, or a count below zero, applies the events it was given and touches no
+// buffer; the clock stays where it was.
+TEST_F(HostOperations, BlocksOfNoFramesApplyTheirEventsOnly) {
+    for (const VstInt32 frames : {0, -1, std::numeric_limits<VstInt32>::min()}) {
+        SCOPED_TRACE(frames);
+        SynthPlugin fresh(&FakeHost::callback);
+        PluginRunner run(fresh);
+        setSinePatch(run);
+        const int64_t before = fresh.instrument().renderer().sampleClock();
+        run.noteOn(60, 100, 300);
+        run.deliver();
+        float* outputs[] = {nullptr, nullptr};
+        fresh.getAeffect()->processReplacing(fresh.getAeffect(), nullptr, outputs, frames);
+        EXPECT_EQ(fresh.instrument().renderer().sampleClock(), before);
+        const Stereo out = run.render(4410);
+        EXPECT_GT(*std::max_element(out.left.begin(), out.left.end()), 1e-5f);  // the note sounds
+    }
 }
 
 TEST_F(HostOperations, ParameterTextsAndAutomation) {
