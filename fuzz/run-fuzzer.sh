@@ -58,8 +58,14 @@ case "$mode" in
     else
       echo "run-fuzzer: cannot turn address randomization off here: the runs may differ" >&2
     fi
+    # libFuzzer runs the inputs it starts from shortest first, those of one length in the order
+    # it got them; a folder lists its files in an order of the file system's, so they are
+    # handed over as one list sorted by name.
+    find "$corpus" "$regressions" "$out/$target-seeds" -type f ! -name .keep | LC_ALL=C sort | paste -sd, \
+      > "$scratch/inputs"
+    mkdir "$scratch/new"
     "${fixed[@]}" "$fuzzer" "${options[@]}" -seed=1 -runs="$runs" -reload=0 -use_cmp=0 \
-      "$scratch" "$corpus" "$regressions" "$out/$target-seeds"
+      -seed_inputs=@"$scratch/inputs" "$scratch/new"
     ;;
   --merge)
     "$fuzzer" "${options[@]}" -merge=1 "$corpus" "$out/$target-corpus"
