@@ -102,7 +102,7 @@ TEST(Lv2Render, GivesTheVst2SamplesToTheBit) {
         {"phrase, programs by program change", false, echo, echo},
         {"phrase, program 7 by --program and by preset",
          false,
-         {"--program", "6", "--tail", "3"},
+         {"--program", "7", "--tail", "3"},
          {"--preset", preset7, "--tail", "3"}},
     };
     for (const Case& c : cases) {

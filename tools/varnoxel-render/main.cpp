@@ -39,7 +39,7 @@ constexpr const char* kUsage =
     "  --preset URI       LV2 preset applied before playing (with --lv2)\n"
     "  --rate HZ          sample rate (default 48000)\n"
     "  --block FRAMES     frames per processing block (default 512)\n"
-    "  --program N        program selected before playing (VST 2)\n"
+    "  --program N        program selected before playing, counted from 1 (VST 2)\n"
     "  --set INDEX=VALUE  parameter INDEX set to VALUE (0..1) after the program; repeatable\n"
     "  --tempo BPM        tempo reported to the plug-in (default: the file's tempo map)\n"
     "  --tail SECONDS     audio rendered after the last event (default 2)\n"
@@ -141,7 +141,7 @@ Options parseOptions(int argc, char** argv) {
         } else if (name == "--block") {
             options.block = parseNumber<int32_t>(name, value, 1, 65536);
         } else if (name == "--program") {
-            options.program = parseNumber<int32_t>(name, value, 0, 1 << 30);
+            options.program = parseNumber<int32_t>(name, value, 1, 1 << 30);
         } else if (name == "--set") {
             auto equals = value.find('=');
             if (equals == std::string_view::npos)
@@ -261,10 +261,11 @@ int render(const Options& options) {
         auto vst =
             std::make_unique<PluginHost>(options.plugin ? *options.plugin : defaultPluginPath(), rate, options.block);
         if (options.program) {
-            if (*options.program >= vst->numPrograms())
+            // Counted from 1, as the panel and the manual count them.
+            if (*options.program > vst->numPrograms())
                 fail("--program " + std::to_string(*options.program) + ": the plug-in has " +
-                     std::to_string(vst->numPrograms()) + " program(s), numbered from 0");
-            vst->setProgram(*options.program);
+                     std::to_string(vst->numPrograms()) + " program(s), numbered from 1");
+            vst->setProgram(*options.program - 1);
         }
         host = std::move(vst);
     }
