@@ -275,6 +275,15 @@ bool Lv2Host::restoreState(const std::string& turtle) {
     return true;
 }
 
+bool Lv2Host::restoreStateFile(const std::string& path) {
+    LilvState* state = lilv_state_new_from_file(world_, &map_, nullptr, path.c_str());
+    if (!state)
+        return false;
+    restore(state);
+    lilv_state_free(state);
+    return true;
+}
+
 const void* Lv2Host::extensionData(const char* uri) const {
     return lilv_instance_get_extension_data(instance_, uri);
 }

@@ -46,6 +46,8 @@ public:
     // the text; what the plug-in does with a state it reads is its own affair.
     std::string saveState();
     bool restoreState(const std::string& turtle);
+    // The same from a state file a host saved (state.ttl in its state folder).
+    bool restoreStateFile(const std::string& path);
 
     // For a test that talks to the instance's extensions itself.
     const void* extensionData(const char* uri) const;
