@@ -31,10 +31,10 @@ void Lv2Synth::run(uint32_t frames) {
     } else {
         applyControlPorts();
     }
-    readEvents();
     if (!outputs_[0] || !outputs_[1] || frames > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
-        return;
+        return;  // no block to place the events in
     }
+    readEvents();
     instrument_.process(outputs_.data(), static_cast<int32_t>(frames), sampleRate_, *this);
 }
 

@@ -32,7 +32,8 @@ public:
 
     // Port numbers beyond the layout (lv2/Lv2Identity.h) are ignored.
     void connectPort(uint32_t port, void* data);
-    // Renders frames into the output ports (left untouched while one is not connected).
+    // Renders frames into the output ports with the atom input's events at their frames (outputs
+    // and events left untouched while an output is not connected).
     void run(uint32_t frames);
 
     // ---- host thread -----------------------------------------------------------------------
