@@ -112,7 +112,9 @@ TEST_F(Lv2HostileHost, OddPortsEventsAndValuesLeaveTheOutputFinite) {
         for (const auto& event : odd) {
             lv2_atom_forge_frame_time(&forge, event.frame);
             lv2_atom_forge_atom(&forge, static_cast<uint32_t>(event.bytes.size()), midi);
-            lv2_atom_forge_write(&forge, event.bytes.data(), static_cast<uint32_t>(event.bytes.size()));
+            if (!event.bytes.empty()) {
+                lv2_atom_forge_write(&forge, event.bytes.data(), static_cast<uint32_t>(event.bytes.size()));
+            }
         }
         lv2_atom_forge_pop(&forge, &sequence);
         descriptor_->run(instance, block % 2 ? 512 : 1);
