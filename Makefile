@@ -6,6 +6,7 @@ TSAN_DIR := build-tsan
 WINDOWS_DIRS := $(BUILD_DIR)/windows-x64 $(BUILD_DIR)/windows-x86
 ARM64_DIR := build-arm64
 PREFIX ?= $(HOME)/.vst
+LV2_PREFIX ?= $(HOME)/.lv2
 SYSTEM_PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -25,11 +26,12 @@ export TSAN_OPTIONS := halt_on_error=1:second_deadlock_stack=1
 
 all: build
 
-# The plug-in folder, build/Varnoxel/: Varnoxel.so, Varnoxel.dlx and VarnoxelDefault.vxb.
+# The plug-in folder, build/Varnoxel/: Varnoxel.so, Varnoxel.dlx and VarnoxelDefault.vxb; and the
+# LV2 bundle beside it, build/Varnoxel.lv2/.
 build:
 	@tools/install-deps.sh build
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(PLUGIN_OPTIONS) $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) -j$(JOBS) --target varnoxel-folder
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target varnoxel-folder varnoxel-lv2-folder
 
 demo:
 	@tools/install-deps.sh build demo
@@ -37,23 +39,29 @@ demo:
 	cmake --build $(BUILD_DIR) -j$(JOBS) --target varnoxel-folder varnoxel-render varnoxel-demo-picture
 	tools/render-demo.sh $(BUILD_DIR) examples/demo.mid demo.wav demo.png
 
-# For the hosts that scan ~/.vst (see the README's host table).
+# The LV2 bundle into ~/.lv2, which every LV2 host (Ardour among them) scans, and the VST 2
+# folder into ~/.vst for the VST 2 hosts that scan it (see the README's host table).
 install: build
+	install -d "$(LV2_PREFIX)/Varnoxel.lv2"
+	install -m 755 $(BUILD_DIR)/Varnoxel.lv2/Varnoxel.so "$(LV2_PREFIX)/Varnoxel.lv2/"
+	install -m 644 $(addprefix $(BUILD_DIR)/Varnoxel.lv2/,$(LV2_DATA_FILES)) "$(LV2_PREFIX)/Varnoxel.lv2/"
 	install -d "$(PREFIX)/Varnoxel"
 	install -m 755 $(BUILD_DIR)/Varnoxel/Varnoxel.so "$(PREFIX)/Varnoxel/"
 	install -m 644 $(BUILD_DIR)/Varnoxel/Varnoxel.dlx $(BUILD_DIR)/Varnoxel/VarnoxelDefault.vxb "$(PREFIX)/Varnoxel/"
-	@echo "Installed into $(PREFIX)/Varnoxel"
+	@echo "Installed into $(LV2_PREFIX)/Varnoxel.lv2 (LV2) and $(PREFIX)/Varnoxel (VST 2)"
 
-# For every user and every host, Ardour included: $(SYSTEM_PREFIX)/lib/vst/Varnoxel (as root).
+# For every user and every host, Ardour included: $(SYSTEM_PREFIX)/lib/vst/Varnoxel and
+# $(SYSTEM_PREFIX)/lib/lv2/Varnoxel.lv2 (as root).
 install-system: build
 	@if [ ! -w "$(SYSTEM_PREFIX)" ]; then \
 	  echo "install-system writes $(SYSTEM_PREFIX)/lib/vst: run it as root (sudo make install-system)" >&2; \
 	  exit 1; \
 	fi
 	cmake --install $(BUILD_DIR) --prefix "$(SYSTEM_PREFIX)"
-	@echo "Installed into $(SYSTEM_PREFIX)/lib/vst/Varnoxel"
+	@echo "Installed into $(SYSTEM_PREFIX)/lib/vst/Varnoxel and $(SYSTEM_PREFIX)/lib/lv2/Varnoxel.lv2"
 
-# A Debian package that installs /usr/lib/vst/Varnoxel: build/package/varnoxel_VERSION_amd64.deb.
+# A Debian package that installs /usr/lib/vst/Varnoxel and /usr/lib/lv2/Varnoxel.lv2:
+# build/package/varnoxel_VERSION_amd64.deb.
 package:
 	@tools/install-deps.sh build package
 	@$(MAKE) --no-print-directory build
@@ -114,10 +122,12 @@ test:
 # The tests work in folders of their own: the plug-in folder that make install copies holds
 # exactly its three files afterwards.
 PLUGIN_FOLDER_FILES := Varnoxel.dlx Varnoxel.so VarnoxelDefault.vxb
+LV2_DATA_FILES := Varnoxel.dlx Varnoxel.ttl VarnoxelDefault.vxb VarnoxelUI.ttl manifest.ttl presets.ttl
+LV2_FOLDER_FILES := Varnoxel.dlx Varnoxel.so Varnoxel.ttl VarnoxelDefault.vxb VarnoxelUI.ttl manifest.ttl presets.ttl
 define check_plugin_folder
 	@found="$$(LC_ALL=C ls -A $(1) | tr '\n' ' ')"; \
-	if [ "$$found" != "$(PLUGIN_FOLDER_FILES) " ]; then \
-	  echo "$(1) holds $$found; expected only $(PLUGIN_FOLDER_FILES): a test wrote into it" >&2; exit 1; \
+	if [ "$$found" != "$(2) " ]; then \
+	  echo "$(1) holds $$found; expected only $(2): a test wrote into it" >&2; exit 1; \
 	fi
 endef
 
@@ -138,7 +148,8 @@ test-plain:
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 	tools/check-tidy.sh $(BUILD_DIR)
 	cd $(BUILD_DIR) && ctest -j$(JOBS) --output-on-failure
-	$(call check_plugin_folder,$(BUILD_DIR)/Varnoxel)
+	$(call check_plugin_folder,$(BUILD_DIR)/Varnoxel,$(PLUGIN_FOLDER_FILES))
+	$(call check_plugin_folder,$(BUILD_DIR)/Varnoxel.lv2,$(LV2_FOLDER_FILES))
 
 test-asan:
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DVARNOXEL_SANITIZE=address $(TEST_OPTIONS) $(CMAKE_FLAGS)

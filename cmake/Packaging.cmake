@@ -16,15 +16,24 @@ install(TARGETS Varnoxel LIBRARY DESTINATION ${VARNOXEL_INSTALL_FOLDER})
 install(FILES ${VARNOXEL_OUT_DIR}/Varnoxel.dlx ${VARNOXEL_OUT_DIR}/VarnoxelDefault.vxb
         DESTINATION ${VARNOXEL_INSTALL_FOLDER})
 
+# The LV2 bundle under <prefix>/lib/lv2, where LV2 hosts look by default (built by
+# varnoxel-lv2-folder, which make install-system and make package build too).
+set(VARNOXEL_LV2_INSTALL_FOLDER lib/lv2/Varnoxel.lv2)
+install(TARGETS varnoxel-lv2 LIBRARY DESTINATION ${VARNOXEL_LV2_INSTALL_FOLDER})
+install(FILES ${VARNOXEL_LV2_DIR}/manifest.ttl ${VARNOXEL_LV2_DIR}/Varnoxel.ttl ${VARNOXEL_LV2_DIR}/VarnoxelUI.ttl
+              ${VARNOXEL_LV2_DIR}/presets.ttl ${VARNOXEL_LV2_DIR}/Varnoxel.dlx ${VARNOXEL_LV2_DIR}/VarnoxelDefault.vxb
+        DESTINATION ${VARNOXEL_LV2_INSTALL_FOLDER})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME varnoxel)
 set(CPACK_PACKAGE_VENDOR QRT)
 set(CPACK_PACKAGE_CONTACT "Varnoxel developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "polyphonic synthesizer as a VST 2 instrument plug-in")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "polyphonic synthesizer as a VST 2 and LV2 instrument plug-in")
 set(CPACK_PACKAGE_DESCRIPTION
     "Three oscillators over stored waveforms, 34 proc functions, a resonant filter, detuned copies,\n\
 flanger, chorus and two echoes; 64 parameters, a bank of 256 programs and patch evolution.\n\
-Installs the plug-in folder /usr/lib/vst/Varnoxel, which Linux VST 2 hosts scan by default.")
+Installs the plug-in folder /usr/lib/vst/Varnoxel, which Linux VST 2 hosts scan by default,\n\
+and the LV2 bundle /usr/lib/lv2/Varnoxel.lv2, which LV2 hosts scan by default.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 set(CPACK_STRIP_FILES ON)

@@ -125,7 +125,13 @@ void SynthEditor::chooseScale() {
     char value[kRegistryValueSize] = {};
     readRegistryValue("EditorScale", value, sizeof value);
     const int chosen = scaleSetting(value);
-    scale = chosen ? chosen : platformDisplayScale();
+    if (chosen) {
+        scale = chosen;
+    } else if (hostScale_ > 0) {
+        scale = scaleForDpi(96.0 * hostScale_ / 100.0);
+    } else {
+        scale = platformDisplayScale();
+    }
     scaleChosen_ = true;
 }
 

@@ -17,8 +17,9 @@
 // child process, which idle() polls: the panel stays responsive while it is open.
 //
 // The panel is drawn at a scale of 1, 1.5 or 2: the setting "EditorScale" of the settings file
-// (1, 1.5 or 2), else what the screen's resolution asks for. It is chosen whenever the size is
-// asked for while the window is closed, and when it opens; an open window keeps its scale.
+// (1, 1.5 or 2), else the scale the host asks for (setHostScale), else what the screen's
+// resolution asks for. It is chosen whenever the size is asked for while the window is closed,
+// and when it opens; an open window keeps its scale.
 //
 // While a knob or the slider is dragged or turned with the wheel, a tip near it shows the
 // parameter and its value in its units; it goes a moment after the gesture ends.
@@ -77,6 +78,9 @@ public:
     // (pictures, tests), at scalePercent (0: the scale chosen as for a window). close() takes it
     // down like a real window.
     void openWithoutWindow(int scalePercent = 0);
+    // The scale a host asks for (an LV2 host's ui:scaleFactor), in percent: the nearest of the
+    // kit's scales is used from the next open unless the settings file names one; 0 forgets it.
+    void setHostScale(int percent) { hostScale_ = percent; }
     // Whether a desktop file dialog is open.
     bool fileDialogOpen() const { return files_.dialogOpen(); }
 
@@ -122,6 +126,7 @@ private:
     std::array<CControl*, kControlLayout.size()> controls_{};
     CTextLabel* notice_ = nullptr;     // on the frame while it shows
     bool scaleChosen_ = false;         // since the window last closed
+    int hostScale_ = 0;                // percent, 0 when the host asks for none
     bool installationNotice_ = false;  // notice_ tells of the installation, not of a file operation
 };
 

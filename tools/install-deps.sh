@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and the demo need, when any is missing.
 # Usage: tools/install-deps.sh [build|test|demo|package|bench|windows|arm64]...
-#   build    the plug-in and its tools (every goal includes it)
+#   build    the plug-in, its LV2 bundle and its tools (every goal includes it)
 #   test     the tests: GoogleTest, the host programs they drive, the manual's tool, packaging
 #   demo     make demo;  package  make package;  bench  make bench
 #   windows  make windows and the Windows tests: MinGW-w64 (posix threads), static zlib,
@@ -11,10 +11,12 @@
 #            source (built for the target)
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config binutils libsndfile1-dev libcairo2-dev libfreetype-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 libx11-dev)
+build_packages=(cmake g++ make pkg-config binutils libsndfile1-dev libcairo2-dev libfreetype-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 libx11-dev lv2-dev liblilv-dev)
 test_libraries=(libgtest-dev libgmock-dev libbenchmark-dev)
 package_packages=(dpkg-dev file)
-test_packages=("${test_libraries[@]}" "${package_packages[@]}" libxtst-dev libfftw3-dev locales amsynth ardour xvfb clang clang-format clang-tidy libclang-rt-14-dev)
+# lv2_validate (lv2-dev) needs sordi; jackd2 brings the dummy back end, jack_midiseq and jack_rec.
+lv2_test_packages=(sordi lilv-utils jalv jackd2)
+test_packages=("${test_libraries[@]}" "${package_packages[@]}" "${lv2_test_packages[@]}" libxtst-dev libfftw3-dev locales amsynth ardour xvfb clang clang-format clang-tidy libclang-rt-14-dev)
 demo_packages=(sox)
 windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev googletest wine wine64 zip xvfb python3)
 arm64_packages=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user googletest)

@@ -8,17 +8,18 @@ render="$build/bin/varnoxel-render --plugin $build/Varnoxel/Varnoxel.so --rate 4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Track of tools/compose-demo.py, factory program (numbered from 0 here) and level in the mix.
+# Track of tools/compose-demo.py, factory program (numbered from 1, as in the manual) and level
+# in the mix.
 parts=(
-  "1 65 1.0"   # bass: Pluck Bass
-  "2 53 0.7"   # held chords: Evolving Choir
-  "3 11 0.9"   # lead: Echo Square Lead
-  "4 42 0.5"   # sequence: Berlin Sequence
-  "5 35 0.7"   # bells: Tubular Bells
-  "6 60 0.9"   # kick: Analog Kick
-  "7 61 0.5"   # snare: Noise Snare
-  "8 62 0.3"   # hi-hat: Metal Hat
-  "9 24 0.5"   # brass stabs: Brass Section
+  "1 66 1.0"   # bass: Pluck Bass
+  "2 54 0.7"   # held chords: Evolving Choir
+  "3 12 0.9"   # lead: Echo Square Lead
+  "4 43 0.5"   # sequence: Berlin Sequence
+  "5 36 0.7"   # bells: Tubular Bells
+  "6 61 0.9"   # kick: Analog Kick
+  "7 62 0.5"   # snare: Noise Snare
+  "8 63 0.3"   # hi-hat: Metal Hat
+  "9 25 0.5"   # brass stabs: Brass Section
 )
 mix=()
 for part in "${parts[@]}"; do

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FactoryBankSource.h"
+#include "Lv2Host.h"
 #include "tests/support/TempDir.h"
 #include "vst/VstAbi.h"
 
@@ -158,7 +159,7 @@ TEST(Package, UnpackedIntoAScratchRootThePluginFolderWorksOnItsOwn) {
     const fs::path package = makePackage(work.file("out"));
     ASSERT_FALSE(package.empty());
 
-    // Exactly the three files of an installation, in the one folder.
+    // Exactly the three files of an installation in the VST 2 folder, and the LV2 bundle.
     const Outcome listing = run("dpkg-deb -c " + shellWord(package));
     ASSERT_EQ(listing.status, 0) << listing.output;
     std::vector<std::string> files;
@@ -168,9 +169,13 @@ TEST(Package, UnpackedIntoAScratchRootThePluginFolderWorksOnItsOwn) {
             files.push_back(line.substr(line.rfind(' ') + 1));
         }
     }
-    EXPECT_EQ(files,
-              (std::vector<std::string>{"./usr/lib/vst/Varnoxel/Varnoxel.dlx", "./usr/lib/vst/Varnoxel/Varnoxel.so",
-                                        "./usr/lib/vst/Varnoxel/VarnoxelDefault.vxb"}))
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{
+                         "./usr/lib/lv2/Varnoxel.lv2/Varnoxel.dlx", "./usr/lib/lv2/Varnoxel.lv2/Varnoxel.so",
+                         "./usr/lib/lv2/Varnoxel.lv2/Varnoxel.ttl", "./usr/lib/lv2/Varnoxel.lv2/VarnoxelDefault.vxb",
+                         "./usr/lib/lv2/Varnoxel.lv2/VarnoxelUI.ttl", "./usr/lib/lv2/Varnoxel.lv2/manifest.ttl",
+                         "./usr/lib/lv2/Varnoxel.lv2/presets.ttl", "./usr/lib/vst/Varnoxel/Varnoxel.dlx",
+                         "./usr/lib/vst/Varnoxel/Varnoxel.so", "./usr/lib/vst/Varnoxel/VarnoxelDefault.vxb"}))
         << listing.output;
     const Outcome fields = run("dpkg-deb -f " + shellWord(package) + " Package Architecture Depends");
     EXPECT_NE(fields.output.find("Package: varnoxel"), std::string::npos) << fields.output;
@@ -200,6 +205,25 @@ TEST(Package, UnpackedIntoAScratchRootThePluginFolderWorksOnItsOwn) {
     plugin.set(7, 0.0f);   // osc2 vol
     plugin.set(11, 0.0f);  // osc3 vol
     EXPECT_GT(plugin.playNote(0.5), 0.001) << "the saw is silent: Varnoxel.dlx was not read from " << folder;
+
+    // The LV2 bundle the same: its library reads the data files beside it.
+    render::Lv2Host lv2(work.file("root") + "/usr/lib/lv2/Varnoxel.lv2", "urn:qrt:varnoxel", 44100.0, 512);
+    for (const auto& [index, value] : {std::pair{0, saw}, {3, 1.0f}, {7, 0.0f}, {11, 0.0f}}) {
+        lv2.setParameter(index, value);
+    }
+    std::vector<float> left(512), right(512);
+    double energy = 0.0;
+    for (int block = 0; block < 40; ++block) {
+        std::vector<render::BlockEvent> note;
+        if (block == 0) {
+            note.push_back({0, {0x90, 57, 100}});
+        }
+        lv2.process(note, {block * 512.0, 120.0, 0.0}, left.data(), right.data(), 512);
+        for (float sample : left) {
+            energy += static_cast<double>(sample) * sample;
+        }
+    }
+    EXPECT_GT(std::sqrt(energy / (40 * 512)), 0.001) << "the LV2 bundle's saw is silent";
 }
 
 // Ardour's default search path for Linux VST 2 plug-ins holds system folders only. The test lays

@@ -44,7 +44,7 @@ TEST(RenderHost, AmsynthPlaysTheDemo) {
     if (!fs::exists(kAmsynth))
         GTEST_SKIP() << kAmsynth << " is not installed (Debian package amsynth)";
     ScratchDir scratch;
-    Wav wav = renderDemo(kAmsynth, {"--program", "2"}, scratch);
+    Wav wav = renderDemo(kAmsynth, {"--program", "3"}, scratch);
     ASSERT_FALSE(wav.samples.empty());
 
     double sumSquares = 0.0;

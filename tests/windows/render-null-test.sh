@@ -7,7 +7,7 @@ set -euo pipefail
 wine=$1 render_exe=$2 dll=$3 linux_render=$4 so=$5 midi=$6 work=$7
 here=$(dirname "$0")
 mkdir -p "$work"
-options=(--rate 48000 --block 512 --track 3 --program 11 --tail 2)
+options=(--rate 48000 --block 512 --track 3 --program 12 --tail 2)
 
 "$linux_render" --plugin "$so" "${options[@]}" "$midi" "$work/linux.wav"
 "$wine" "$render_exe" --plugin "$(winepath -w "$dll")" "${options[@]}" "$(winepath -w "$midi")" \

@@ -12,50 +12,31 @@
 #include <string>
 #include <vector>
 
+#include "RenderTarget.h"
 #include "vst/VstAbi.h"
 
 namespace vnx::render {
 
-// Thrown when a library cannot be loaded or is not a usable VST 2 plug-in; one-line message.
-class PluginError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A MIDI message placed inside the coming block.
-struct BlockEvent {
-    int32_t frame;                // 0 .. frames-1 of the block it belongs to
-    std::array<uint8_t, 3> data;  // unused trailing bytes are 0
-};
-
-// Song position at the first frame of a block, answered to audioMasterGetTime.
-struct Transport {
-    double samplePos;  // frames since the start of the render
-    double tempo;      // beats per minute
-    double ppqPos;     // quarter notes since the start
-};
-
-class PluginHost {
+class PluginHost final : public RenderTarget {
 public:
     // Loads the library, creates the instance and switches it on (effOpen, effSetSampleRate,
     // effSetBlockSize, effMainsChanged 1). sampleRate in Hz; blockSize is the largest frame
     // count process() will be given.
     PluginHost(const std::filesystem::path& library, double sampleRate, int32_t blockSize);
     // Switches the instance off, closes it and unloads the library.
-    ~PluginHost();
+    ~PluginHost() override;
     PluginHost(const PluginHost&) = delete;
     PluginHost& operator=(const PluginHost&) = delete;
 
     int32_t numPrograms() const { return effect_->numPrograms; }
-    int32_t numParams() const { return effect_->numParams; }
+    int32_t numParams() const override { return effect_->numParams; }
     void setProgram(int32_t program);
-    void setParameter(int32_t index, float value);  // value 0..1
+    void setParameter(int32_t index, float value) override;  // value 0..1
 
-    // Delivers the block's events (effProcessEvents, skipped when empty) and renders `frames`
-    // frames (<= blockSize) into left and right, overwriting them. A mono plug-in's output
-    // is copied to both channels.
+    // Delivers the block's events (effProcessEvents, skipped when empty; the transport answers
+    // audioMasterGetTime) and renders the block.
     void process(std::span<const BlockEvent> events, const Transport& transport, float* left, float* right,
-                 int32_t frames);
+                 int32_t frames) override;
 
 private:
     static VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@
 #include "PluginHost.h"
 #include "RenderPlatform.h"
 #include "WavWriter.h"
+#if VNX_RENDER_LV2
+#include "Lv2Host.h"  // LV2 through lilv: Linux only
+#endif
 
 namespace fs = std::filesystem;
 using namespace vnx::render;
@@ -25,14 +29,17 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: varnoxel-render [options] input.mid output.wav\n"
-    "Plays a Standard MIDI File (format 0 or 1) through a VST 2 instrument and writes a\n"
+    "Plays a Standard MIDI File (format 0 or 1) through a VST 2 or LV2 instrument and writes a\n"
     "32-bit float stereo WAV file.\n"
     "\n"
     "options:\n"
-    "  --plugin PATH      plug-in library (default: ../Varnoxel/Varnoxel.so or .dll beside this program)\n"
+    "  --plugin PATH      plug-in library (default: ../Varnoxel/Varnoxel.so or .dll beside this program);\n"
+    "                     with --lv2, the bundle folder (default: ../Varnoxel.lv2 beside this program)\n"
+    "  --lv2 URI          play the LV2 plug-in with this URI (Varnoxel's is urn:qrt:varnoxel)\n"
+    "  --preset URI       LV2 preset applied before playing (with --lv2)\n"
     "  --rate HZ          sample rate (default 48000)\n"
     "  --block FRAMES     frames per processing block (default 512)\n"
-    "  --program N        program selected before playing\n"
+    "  --program N        program selected before playing, counted from 1 (VST 2)\n"
     "  --set INDEX=VALUE  parameter INDEX set to VALUE (0..1) after the program; repeatable\n"
     "  --tempo BPM        tempo reported to the plug-in (default: the file's tempo map)\n"
     "  --tail SECONDS     audio rendered after the last event (default 2)\n"
@@ -47,6 +54,8 @@ struct ParameterSetting {
 struct Options {
     fs::path input, output;
     std::optional<fs::path> plugin;
+    std::optional<std::string> lv2;
+    std::optional<std::string> preset;
     int rate = 48000;
     int32_t block = 512;
     std::optional<int32_t> program;
@@ -119,12 +128,20 @@ Options parseOptions(int argc, char** argv) {
             if (value.empty())
                 throw UsageError{"--plugin needs a path"};
             options.plugin = fs::path(value);
+        } else if (name == "--lv2") {
+            if (value.empty())
+                throw UsageError{"--lv2 needs a plug-in URI"};
+            options.lv2 = std::string(value);
+        } else if (name == "--preset") {
+            if (value.empty())
+                throw UsageError{"--preset needs a preset URI"};
+            options.preset = std::string(value);
         } else if (name == "--rate") {
             options.rate = parseNumber<int>(name, value, 1000, 768000);
         } else if (name == "--block") {
             options.block = parseNumber<int32_t>(name, value, 1, 65536);
         } else if (name == "--program") {
-            options.program = parseNumber<int32_t>(name, value, 0, 1 << 30);
+            options.program = parseNumber<int32_t>(name, value, 1, 1 << 30);
         } else if (name == "--set") {
             auto equals = value.find('=');
             if (equals == std::string_view::npos)
@@ -147,6 +164,10 @@ Options parseOptions(int argc, char** argv) {
         throw UsageError{positional.empty() ? "missing input and output files" : "missing output file"};
     if (positional.size() > 2)
         throw UsageError{"unexpected argument '" + std::string(positional[2]) + "'"};
+    if (options.preset && !options.lv2)
+        throw UsageError{"--preset needs --lv2: VST 2 programs are chosen with --program"};
+    if (options.program && options.lv2)
+        throw UsageError{"--program is for VST 2: choose an LV2 program with --preset"};
     options.input = fs::path(positional[0]);
     options.output = fs::path(positional[1]);
     return options;
@@ -224,13 +245,29 @@ int render(const Options& options) {
     if (!eventFrames.empty())
         totalFrames = std::max(totalFrames, eventFrames.back() + 1);
 
-    fs::path pluginPath = options.plugin ? *options.plugin : defaultPluginPath();
-    std::optional<PluginHost> host(std::in_place, pluginPath, rate, options.block);
-    if (options.program) {
-        if (*options.program >= host->numPrograms())
-            fail("--program " + std::to_string(*options.program) + ": the plug-in has " +
-                 std::to_string(host->numPrograms()) + " program(s), numbered from 0");
-        host->setProgram(*options.program);
+    std::unique_ptr<RenderTarget> host;
+    if (options.lv2) {
+#if VNX_RENDER_LV2
+        const fs::path bundle =
+            options.plugin ? *options.plugin : defaultPluginPath().parent_path().parent_path() / "Varnoxel.lv2";
+        auto lv2 = std::make_unique<Lv2Host>(bundle, *options.lv2, rate, options.block);
+        if (options.preset)
+            lv2->applyPreset(*options.preset);
+        host = std::move(lv2);
+#else
+        fail("this build plays VST 2 plug-ins only");
+#endif
+    } else {
+        auto vst =
+            std::make_unique<PluginHost>(options.plugin ? *options.plugin : defaultPluginPath(), rate, options.block);
+        if (options.program) {
+            // Counted from 1, as the panel and the manual count them.
+            if (*options.program > vst->numPrograms())
+                fail("--program " + std::to_string(*options.program) + ": the plug-in has " +
+                     std::to_string(vst->numPrograms()) + " program(s), numbered from 1");
+            vst->setProgram(*options.program - 1);
+        }
+        host = std::move(vst);
     }
     for (const ParameterSetting& setting : options.settings) {
         if (setting.index >= host->numParams())
