@@ -91,19 +91,17 @@ bool X11TopLevelWindow::closeRequested() {
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow_) {
-            closed_ = true;
-        } else if (event.type == DestroyNotify && event.xdestroywindow.window == window_) {
-            closed_ = true;
-        }
+        const bool closeAsked =
+            event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow_;
+        const bool destroyed = event.type == DestroyNotify && event.xdestroywindow.window == window_;
+        closed_ = closed_ || closeAsked || destroyed;
     }
     return closed_ || connection_.watchedWindowGone();
 }
 
 }  // namespace
 
-std::unique_ptr<TopLevelWindow> TopLevelWindow::create(const char* title, const char* appClass, int width,
-                                                       int height) {
+std::unique_ptr<TopLevelWindow> TopLevelWindow::create(const char* title, const char* appClass, int width, int height) {
     auto window = std::make_unique<X11TopLevelWindow>();
     if (!window->open(title, appClass, width, height)) {
         return nullptr;

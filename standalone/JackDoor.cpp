@@ -114,7 +114,7 @@ void JackDoor::process(unsigned frames) {
         }
         // Channel messages only, whole: system messages (SysEx, clock) mean nothing here.
         const unsigned char status = event.buffer[0];
-        if (status < 0x80 || status >= 0xF0 || event.size < static_cast<size_t>(1 + dataBytes(status))) {
+        if (status < 0x80 || status >= 0xF0 || event.size < 1 + static_cast<size_t>(dataBytes(status))) {
             continue;
         }
         const unsigned char data1 = event.buffer[1];

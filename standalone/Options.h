@@ -10,8 +10,8 @@ struct Options {
     bool version = false;
     bool noGui = false;
     bool connect = false;
-    int program = 0;        // 1..256 as the panel numbers them; 0 keeps the restored program
-    std::string bank;       // a bank file loaded over the restored programs
+    int program = 0;   // 1..256 as the panel numbers them; 0 keeps the restored program
+    std::string bank;  // a bank file loaded over the restored programs
     std::string jackName = "Varnoxel";
 };
 

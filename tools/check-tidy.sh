@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 [ -f "$build/compile_commands.json" ] || { echo "no $build/compile_commands.json: configure with CMAKE_EXPORT_COMPILE_COMMANDS=ON" >&2; exit 2; }
 cd "$root"
 files=$(git ls-files 'common/*.cpp' 'engine/*.cpp' 'params/*.cpp' 'vst/*.cpp' 'platform/*.cpp' 'files/*.cpp' \
-  'instrument/*.cpp' 'instrument/effects/*.cpp' 'vst2/*.cpp' 'gui/*.cpp' 'editor/*.cpp' 'module/*.cpp' 'tools/*/*.cpp')
+  'instrument/*.cpp' 'instrument/effects/*.cpp' 'vst2/*.cpp' 'gui/*.cpp' 'editor/*.cpp' 'module/*.cpp' 'standalone/*.cpp' 'tools/*/*.cpp')
 # Only the sources this build compiles: the Windows and ARM files belong to other builds.
 files=$(for f in $files; do grep -q "\"file\": \"$root/$f\"" "$build/compile_commands.json" && echo "$f"; done)
 out=$(mktemp)

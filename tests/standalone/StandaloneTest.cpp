@@ -38,7 +38,12 @@ TEST(StandaloneOptions, ReadsTheCommandLineAndRefusesWhatItCannotUse) {
     const Case cases[] = {
         {{}, true, 0, "", "Varnoxel", false, false},
         {{"--no-gui", "--connect", "--program", "256", "--bank", "a b.vxb", "--jack-name", "synth 2"},
-         true, 256, "a b.vxb", "synth 2", true, true},
+         true,
+         256,
+         "a b.vxb",
+         "synth 2",
+         true,
+         true},
         {{"--program", "1"}, true, 1, "", "Varnoxel", false, false},
         {{"--program", "0"}, false, 0, "", "", false, false},
         {{"--program", "257"}, false, 0, "", "", false, false},
@@ -301,8 +306,7 @@ TEST_F(StandaloneJack, RefusesADamagedStateWithAMessageAndPlaysTheFactoryBank) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"garbage", std::string(300, 'x')},
-        {"a cut state", std::string()},  // filled below: a whole state's first half
+        {"garbage", std::string(300, 'x')}, {"a cut state", std::string()},  // filled below: a whole state's first half
     };
     {
         auto run = start("vnx-damaged");

@@ -33,8 +33,11 @@ public:
             return;
         }
         name = "varnoxel-jack-test-" + std::to_string(getpid());
-        std::string args[] = {jackd,   "-n", name,  "--no-realtime", "-d", "dummy", "-r", std::to_string(kRate),
-                              "-p", std::to_string(kPeriod)};
+        std::string args[] = {jackd, "-n",
+                              name,  "--no-realtime",
+                              "-d",  "dummy",
+                              "-r",  std::to_string(kRate),
+                              "-p",  std::to_string(kPeriod)};
         char* argv[std::size(args) + 1] = {};
         for (size_t i = 0; i < std::size(args); ++i)
             argv[i] = args[i].data();
