@@ -6,6 +6,7 @@ TSAN_DIR := build-tsan
 WINDOWS_DIRS := $(BUILD_DIR)/windows-x64 $(BUILD_DIR)/windows-x86
 ARM64_DIR := build-arm64
 PREFIX ?= $(HOME)/.vst
+STANDALONE_PREFIX ?= $(HOME)/.local
 SYSTEM_PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -37,12 +38,15 @@ demo:
 	cmake --build $(BUILD_DIR) -j$(JOBS) --target varnoxel-folder varnoxel-render varnoxel-demo-picture
 	tools/render-demo.sh $(BUILD_DIR) examples/demo.mid demo.wav demo.png
 
-# For the hosts that scan ~/.vst (see the README's host table).
+# For the hosts that scan ~/.vst (see the README's host table); the standalone program under
+# $(STANDALONE_PREFIX): bin/varnoxel, lib/varnoxel/ and the desktop files under share/.
 install: build
 	install -d "$(PREFIX)/Varnoxel"
 	install -m 755 $(BUILD_DIR)/Varnoxel/Varnoxel.so "$(PREFIX)/Varnoxel/"
 	install -m 644 $(BUILD_DIR)/Varnoxel/Varnoxel.dlx $(BUILD_DIR)/Varnoxel/VarnoxelDefault.vxb "$(PREFIX)/Varnoxel/"
 	@echo "Installed into $(PREFIX)/Varnoxel"
+	cmake --install $(BUILD_DIR) --prefix "$(STANDALONE_PREFIX)" --component standalone
+	@echo "Installed the program into $(STANDALONE_PREFIX)/bin/varnoxel"
 
 # For every user and every host, Ardour included: $(SYSTEM_PREFIX)/lib/vst/Varnoxel (as root).
 install-system: build
@@ -51,7 +55,7 @@ install-system: build
 	  exit 1; \
 	fi
 	cmake --install $(BUILD_DIR) --prefix "$(SYSTEM_PREFIX)"
-	@echo "Installed into $(SYSTEM_PREFIX)/lib/vst/Varnoxel"
+	@echo "Installed into $(SYSTEM_PREFIX)/lib/vst/Varnoxel, the program into $(SYSTEM_PREFIX)/bin/varnoxel"
 
 # A Debian package that installs /usr/lib/vst/Varnoxel: build/package/varnoxel_VERSION_amd64.deb.
 package:
