@@ -299,6 +299,22 @@ TEST_F(StandaloneJack, KeepsItsStateFromOneRunToTheNext) {
     EXPECT_EQ(saved->parameter(46), changed);
 }
 
+TEST_F(StandaloneJack, EndsWithTheReasonWhenTheBankToLoadCannotBeRead) {
+    std::ofstream(scratch.file("not-a-bank.vxb")) << "no bank here\n";
+    const struct {
+        std::string file, message;
+    } cases[] = {
+        {scratch.file("missing.vxb"), "varnoxel: Cannot open missing.vxb: No such file or directory\n"},
+        {scratch.file("not-a-bank.vxb"), "varnoxel: not-a-bank.vxb is not a Varnoxel bank\n"},
+    };
+    for (const auto& c : cases) {
+        ProgramRun run({kProgram, "--no-gui", "--jack-name", "vnx-bank", "--bank", c.file}, scratch.file("bank"));
+        EXPECT_EQ(run.finish(), 1);
+        EXPECT_EQ(readText(run.err), c.message);
+        EXPECT_FALSE(std::filesystem::exists(statePath())) << "a run that never played saved a state";
+    }
+}
+
 TEST_F(StandaloneJack, RefusesADamagedStateWithAMessageAndPlaysTheFactoryBank) {
     const Instrument factory;
     struct Case {
