@@ -66,10 +66,8 @@ int main(int argc, char** argv) {
             say(problem);
             return 1;
     }
+    // A missing or damaged data file the instrument has told on stderr itself; it plays on.
     vnx::Instrument& instrument = door->instrument();
-    if (const char* missing = instrument.installationProblem(); missing && *missing) {
-        say(missing);
-    }
 
     const std::string statePath = vnx::stateFilePath();
     if (vnx::restoreState(instrument, statePath, problem) == vnx::StateRestore::refused) {
