@@ -38,6 +38,9 @@ std::string stateFilePath() {
 }
 
 StateRestore restoreState(Instrument& instrument, const std::string& path, std::string& message) {
+    if (path.empty()) {
+        return StateRestore::missing;  // no settings folder: nothing was ever saved
+    }
     InputFile in(path.c_str(), kStateFileLimit);
     if (!in.isOpen()) {
         if (in.error().problem == FileProblem::openFailed && in.error().code == ENOENT) {
