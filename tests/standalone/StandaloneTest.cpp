@@ -194,8 +194,9 @@ TEST_F(StandaloneJack, PlaysNotesFromJackAtTheirPitchAndAtTheLevelOfThePlugin) {
     constexpr int kRate = PrivateJackServer::kRate;
     // The plain sine voice as program 1 of a bank, saved by the instrument itself, and the
     // same voice through the VST 2 plug-in playing what jack_midiseq sends below: key 57
-    // (440 Hz) at velocity 64 for one second of every two. A voice's first note after the
-    // program is chosen is softer than the later ones, so the later ones are compared.
+    // (440 Hz) at velocity 64 for one second of every two. The smoothed key-zone value, which
+    // the proc stage scales by, glides up from 0 while an instance's first second passes
+    // (engine/KeyZone.h), so a note there is softer: notes after it are compared.
     std::string bankPath = scratch.file("sine.vxb");
     Stereo reference;
     {
