@@ -216,9 +216,11 @@ TEST_F(StandaloneJack, PlaysNotesFromJackAtTheirPitchAndAtTheLevelOfThePlugin) {
         reference = runner.render(kRate);
     }
 
-    auto synth = start("vnx-play", {"--bank", bankPath, "--program", "1"});
-    const std::string ports = tool({"jack_lsp"});
-    for (const char* port : {"vnx-play:midi_in\n", "vnx-play:out_left\n", "vnx-play:out_right\n"}) {
+    auto synth = start("vnx-play", {"--bank", bankPath, "--program", "1", "--connect"});
+    // Its ports, the outputs connected to the dummy back end's playback ports (it has no MIDI).
+    const std::string ports = tool({"jack_lsp", "-c"});
+    for (const char* port : {"vnx-play:midi_in\n", "vnx-play:out_left\n   system:playback_1\n",
+                             "vnx-play:out_right\n   system:playback_2\n"}) {
         EXPECT_NE(ports.find(port), std::string::npos) << port << " missing from\n" << ports;
     }
     ProgramRun keyboard({findInPath("jack_midiseq"), "vnx-keys", "96000", "0", "57", "48000"}, scratch.file("keys"));
