@@ -7,6 +7,7 @@ WINDOWS_DIRS := $(BUILD_DIR)/windows-x64 $(BUILD_DIR)/windows-x86
 ARM64_DIR := build-arm64
 PREFIX ?= $(HOME)/.vst
 LV2_PREFIX ?= $(HOME)/.lv2
+STANDALONE_PREFIX ?= $(HOME)/.local
 SYSTEM_PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -39,8 +40,9 @@ demo:
 	cmake --build $(BUILD_DIR) -j$(JOBS) --target varnoxel-folder varnoxel-render varnoxel-demo-picture
 	tools/render-demo.sh $(BUILD_DIR) examples/demo.mid demo.wav demo.png
 
-# The LV2 bundle into ~/.lv2, which every LV2 host (Ardour among them) scans, and the VST 2
-# folder into ~/.vst for the VST 2 hosts that scan it (see the README's host table).
+# The LV2 bundle into ~/.lv2, which every LV2 host (Ardour among them) scans, the VST 2 folder
+# into ~/.vst for the VST 2 hosts that scan it (see the README's host table), and the standalone
+# program under $(STANDALONE_PREFIX): bin/varnoxel, lib/varnoxel/ and the desktop files under share/.
 install: build
 	install -d "$(LV2_PREFIX)/Varnoxel.lv2"
 	install -m 755 $(BUILD_DIR)/Varnoxel.lv2/Varnoxel.so "$(LV2_PREFIX)/Varnoxel.lv2/"
@@ -49,6 +51,8 @@ install: build
 	install -m 755 $(BUILD_DIR)/Varnoxel/Varnoxel.so "$(PREFIX)/Varnoxel/"
 	install -m 644 $(BUILD_DIR)/Varnoxel/Varnoxel.dlx $(BUILD_DIR)/Varnoxel/VarnoxelDefault.vxb "$(PREFIX)/Varnoxel/"
 	@echo "Installed into $(LV2_PREFIX)/Varnoxel.lv2 (LV2) and $(PREFIX)/Varnoxel (VST 2)"
+	cmake --install $(BUILD_DIR) --prefix "$(STANDALONE_PREFIX)" --component standalone
+	@echo "Installed the program into $(STANDALONE_PREFIX)/bin/varnoxel"
 
 # For every user and every host, Ardour included: $(SYSTEM_PREFIX)/lib/vst/Varnoxel and
 # $(SYSTEM_PREFIX)/lib/lv2/Varnoxel.lv2 (as root).
@@ -58,7 +62,7 @@ install-system: build
 	  exit 1; \
 	fi
 	cmake --install $(BUILD_DIR) --prefix "$(SYSTEM_PREFIX)"
-	@echo "Installed into $(SYSTEM_PREFIX)/lib/vst/Varnoxel and $(SYSTEM_PREFIX)/lib/lv2/Varnoxel.lv2"
+	@echo "Installed into $(SYSTEM_PREFIX)/lib/vst/Varnoxel and $(SYSTEM_PREFIX)/lib/lv2/Varnoxel.lv2, the program into $(SYSTEM_PREFIX)/bin/varnoxel"
 
 # A Debian package that installs /usr/lib/vst/Varnoxel and /usr/lib/lv2/Varnoxel.lv2:
 # build/package/varnoxel_VERSION_amd64.deb.

@@ -4,6 +4,11 @@
 # Everything an installation holds, built into ${VARNOXEL_OUT_DIR} (build/Varnoxel/).
 add_custom_target(varnoxel-folder)
 add_dependencies(varnoxel-folder Varnoxel varnoxel-wavedata-file varnoxel-factory-bank-file)
+# The standalone program and its desktop files, which every installation holds beside the
+# plug-in (standalone/CMakeLists.txt).
+if(TARGET varnoxel)
+  add_dependencies(varnoxel-folder varnoxel varnoxel-desktop-files)
+endif()
 
 # One folder under <prefix>/lib/vst: /usr/lib/vst for the package, /usr/local/lib/vst for
 # make install-system. Both are in the default search path of Ardour and of the other Linux
@@ -28,12 +33,13 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME varnoxel)
 set(CPACK_PACKAGE_VENDOR QRT)
 set(CPACK_PACKAGE_CONTACT "Varnoxel developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "polyphonic synthesizer as a VST 2 and LV2 instrument plug-in")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "polyphonic synthesizer: VST 2 and LV2 instrument plug-in and JACK program")
 set(CPACK_PACKAGE_DESCRIPTION
     "Three oscillators over stored waveforms, 34 proc functions, a resonant filter, detuned copies,\n\
 flanger, chorus and two echoes; 64 parameters, a bank of 256 programs and patch evolution.\n\
 Installs the plug-in folder /usr/lib/vst/Varnoxel, which Linux VST 2 hosts scan by default,\n\
-and the LV2 bundle /usr/lib/lv2/Varnoxel.lv2, which LV2 hosts scan by default.")
+the LV2 bundle /usr/lib/lv2/Varnoxel.lv2, which LV2 hosts scan by default, and the standalone\n\
+JACK program varnoxel with its desktop entry.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 set(CPACK_STRIP_FILES ON)
@@ -43,5 +49,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The file buttons use the desktop's dialog when no fs.so is installed; the panel's text wants
 # a sans-serif font.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "zenity | kdialog, fonts-dejavu-core")
+# The standalone program plays through a JACK server.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "zenity | kdialog, fonts-dejavu-core, jackd")
 include(CPack)

@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,14 +161,21 @@ bool processExists(std::uint64_t id) {
 }
 
 // The loader names the file as the host opened it, which may be a symbolic link in a plug-in
-// folder: the installation is where the link leads.
+// folder: the installation is where the link leads. Linked into a program (the standalone
+// one), the loader knows only the name it was started by, perhaps a bare name found through
+// PATH or a link in a bin folder; the kernel knows its file.
 std::string thisLibraryPath() {
     Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&readInstallPath), &info) == 0 || !info.dli_fname) {
+    link_map* object = nullptr;
+    if (::dladdr1(reinterpret_cast<void*>(&readInstallPath), &info, reinterpret_cast<void**>(&object),
+                  RTLD_DL_LINKMAP) == 0 ||
+        !info.dli_fname) {
         return {};
     }
+    const bool mainProgram = object && object->l_name && object->l_name[0] == 0;
+    const char* file = mainProgram ? "/proc/self/exe" : info.dli_fname;
     char real[PATH_MAX];
-    return ::realpath(info.dli_fname, real) ? std::string(real) : std::string(info.dli_fname);
+    return ::realpath(file, real) ? std::string(real) : std::string(info.dli_fname);
 }
 
 std::string userSettingsRoot() {

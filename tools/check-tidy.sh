@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 files=$(git ls-files 'common/*.cpp' 'engine/*.cpp' 'params/*.cpp' 'vst/*.cpp' 'platform/*.cpp' 'files/*.cpp' \
   'instrument/*.cpp' 'instrument/effects/*.cpp' 'vst2/*.cpp' 'gui/*.cpp' 'editor/*.cpp' 'module/*.cpp' 'tools/*/*.cpp' \
-  'lv2/*.cpp' 'lv2ui/*.cpp')
+  'lv2/*.cpp' 'lv2ui/*.cpp' 'standalone/*.cpp')
 # Only the sources this build compiles: the Windows and ARM files belong to other builds.
 files=$(for f in $files; do grep -q "\"file\": \"$root/$f\"" "$build/compile_commands.json" && echo "$f"; done)
 out=$(mktemp)

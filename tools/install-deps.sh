@@ -11,12 +11,14 @@
 #            source (built for the target)
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config binutils libsndfile1-dev libcairo2-dev libfreetype-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 libx11-dev lv2-dev liblilv-dev)
+build_packages=(cmake g++ make pkg-config binutils libsndfile1-dev libcairo2-dev libfreetype-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 libx11-dev lv2-dev liblilv-dev libjack-jackd2-dev)
 test_libraries=(libgtest-dev libgmock-dev libbenchmark-dev)
 package_packages=(dpkg-dev file)
 # lv2_validate (lv2-dev) needs sordi; jackd2 brings the dummy back end, jack_midiseq and jack_rec.
 lv2_test_packages=(sordi lilv-utils jalv jackd2)
-test_packages=("${test_libraries[@]}" "${package_packages[@]}" "${lv2_test_packages[@]}" libxtst-dev libfftw3-dev locales amsynth ardour xvfb clang clang-format clang-tidy libclang-rt-14-dev)
+# The standalone program's desktop entry and metainfo are checked by their validators.
+standalone_test_packages=(desktop-file-utils appstream)
+test_packages=("${test_libraries[@]}" "${package_packages[@]}" "${lv2_test_packages[@]}" "${standalone_test_packages[@]}" libxtst-dev libfftw3-dev locales amsynth ardour xvfb clang clang-format clang-tidy libclang-rt-14-dev)
 demo_packages=(sox)
 windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev googletest wine wine64 zip xvfb python3)
 arm64_packages=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user googletest)

@@ -2,6 +2,7 @@
 // stand-in selector library or a stand-in desktop dialog, and patch evolution, carried out only
 // while the panel is up and only on the thread that built it.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -462,6 +463,30 @@ TEST_F(EditorActionsTest, WithoutTheLibraryTheDesktopDialogChoosesWithoutAShell)
     ::setenv("PATH", "", 1);
     DesktopFileDialog none;
     EXPECT_FALSE(none.start(FileRequest{}));
+}
+
+// A program may block SIGINT and SIGTERM to take them with sigtimedwait (the standalone program
+// does); the dialog must not inherit that, or closing the panel could not end it with SIGTERM.
+TEST_F(EditorActionsTest, TheDesktopDialogStartsWithNoSignalBlockedWhateverTheCallerBlocks) {
+    TempDir bin("bin");
+    const std::string status = files_.file("dialog status");
+    const std::string script = bin.path() + "/zenity";
+    // perl (Debian's perl-base is always there), not sh: dash unblocks every signal as it starts.
+    std::ofstream(script) << "#!/usr/bin/perl\nopen(my $in, '<', '/proc/self/status');\nopen(my $out, '>', '" << status
+                          << "');\nprint $out grep { /^SigBlk:/ } <$in>;\n";
+    ::chmod(script.c_str(), 0755);
+    ::setenv("PATH", bin.path().c_str(), 1);
+    sigset_t quit, before;
+    sigemptyset(&quit);
+    sigaddset(&quit, SIGINT);
+    sigaddset(&quit, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &quit, &before);
+    DesktopFileDialog dialog;
+    const bool started = dialog.start(FileRequest{});
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(test::idleUntil([] {}, [&] { return dialog.poll(); }));
+    EXPECT_EQ(readFile(status), "SigBlk:\t0000000000000000\n");
 }
 
 TEST_F(EditorActionsTest, TheSaveButtonWritesWhereTheDesktopDialogChoseWhileThePanelStaysResponsive) {

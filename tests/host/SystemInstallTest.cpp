@@ -159,23 +159,40 @@ TEST(Package, UnpackedIntoAScratchRootThePluginFolderWorksOnItsOwn) {
     const fs::path package = makePackage(work.file("out"));
     ASSERT_FALSE(package.empty());
 
-    // Exactly the three files of an installation in the VST 2 folder, and the LV2 bundle.
+    // Exactly the three files of an installation in the VST 2 folder, the LV2 bundle, and the
+    // standalone program with its own copies of the data files, its link in /usr/bin and its
+    // desktop files.
     const Outcome listing = run("dpkg-deb -c " + shellWord(package));
     ASSERT_EQ(listing.status, 0) << listing.output;
     std::vector<std::string> files;
     std::istringstream lines(listing.output);
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.front() != 'd') {
-            files.push_back(line.substr(line.rfind(' ') + 1));
+            const size_t arrow = line.find(" -> ");  // a link: its own name, then its target
+            const std::string entry = line.substr(0, arrow);
+            files.push_back(entry.substr(entry.rfind(' ') + 1));
         }
     }
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{
-                         "./usr/lib/lv2/Varnoxel.lv2/Varnoxel.dlx", "./usr/lib/lv2/Varnoxel.lv2/Varnoxel.so",
-                         "./usr/lib/lv2/Varnoxel.lv2/Varnoxel.ttl", "./usr/lib/lv2/Varnoxel.lv2/VarnoxelDefault.vxb",
-                         "./usr/lib/lv2/Varnoxel.lv2/VarnoxelUI.ttl", "./usr/lib/lv2/Varnoxel.lv2/manifest.ttl",
-                         "./usr/lib/lv2/Varnoxel.lv2/presets.ttl", "./usr/lib/vst/Varnoxel/Varnoxel.dlx",
-                         "./usr/lib/vst/Varnoxel/Varnoxel.so", "./usr/lib/vst/Varnoxel/VarnoxelDefault.vxb"}))
+                         "./usr/bin/varnoxel",
+                         "./usr/lib/lv2/Varnoxel.lv2/Varnoxel.dlx",
+                         "./usr/lib/lv2/Varnoxel.lv2/Varnoxel.so",
+                         "./usr/lib/lv2/Varnoxel.lv2/Varnoxel.ttl",
+                         "./usr/lib/lv2/Varnoxel.lv2/VarnoxelDefault.vxb",
+                         "./usr/lib/lv2/Varnoxel.lv2/VarnoxelUI.ttl",
+                         "./usr/lib/lv2/Varnoxel.lv2/manifest.ttl",
+                         "./usr/lib/lv2/Varnoxel.lv2/presets.ttl",
+                         "./usr/lib/varnoxel/Varnoxel.dlx",
+                         "./usr/lib/varnoxel/VarnoxelDefault.vxb",
+                         "./usr/lib/varnoxel/varnoxel",
+                         "./usr/lib/vst/Varnoxel/Varnoxel.dlx",
+                         "./usr/lib/vst/Varnoxel/Varnoxel.so",
+                         "./usr/lib/vst/Varnoxel/VarnoxelDefault.vxb",
+                         "./usr/share/applications/org.qrt.Varnoxel.desktop",
+                         "./usr/share/icons/hicolor/128x128/apps/org.qrt.Varnoxel.png",
+                         "./usr/share/metainfo/org.qrt.Varnoxel.metainfo.xml",
+                     }))
         << listing.output;
     const Outcome fields = run("dpkg-deb -f " + shellWord(package) + " Package Architecture Depends");
     EXPECT_NE(fields.output.find("Package: varnoxel"), std::string::npos) << fields.output;

@@ -1,34 +1,10 @@
 // The audio thread's entry points allocate nothing, voices included: every heap allocation of
-// this program is counted while they run.
+// this program is counted while they run (tests/realtime/CountingNew.h).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "tests/realtime/CountingNew.h"
 #include "tests/support/PluginFixture.h"
 #include "tests/support/PluginRunner.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace vnx::test {
 namespace {
