@@ -8,7 +8,8 @@ namespace {
 
 // The host's modifier bits (shift 1, alternate 2, command 4, control 8) as the kit's flags.
 long kitModifiers(float hostModifiers) {
-    const int bits = static_cast<int>(hostModifiers);
+    // Any float can arrive; only 0..15 carries bits.
+    const int bits = hostModifiers >= 0.0f && hostModifiers < 16.0f ? static_cast<int>(hostModifiers) : 0;
     long flags = 0;
     if (bits & 1) {
         flags |= kShift;

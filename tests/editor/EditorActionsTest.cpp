@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -553,6 +554,9 @@ TEST_F(EditorActionsTest, TheNameFieldRenamesTheProgramFromKeysTheHostForwards) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(dispatch(effEditKeyDown, 'x'), 0);  // not editing: the host keeps the key
+        for (const float modifiers : {std::numeric_limits<float>::quiet_NaN(), -1.0f, 1e30f}) {
+            EXPECT_EQ(dispatch(effEditKeyDown, 'x', 0, nullptr, modifiers), 0);  // no bits, no fault
+        }
         const std::string shown = nameField()->getText();
         const CRect& rect = kControlLayout[kNameFieldRow - 1].rect;
         editor().getFrame()->mouseDown(nullptr, CPoint(rect.left + 5, rect.top + 5), kLButton);
