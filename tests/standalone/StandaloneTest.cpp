@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -190,6 +191,27 @@ std::vector<float> slice(const std::vector<float>& signal, size_t from, size_t c
     return {signal.begin() + static_cast<long>(from), signal.begin() + static_cast<long>(from + count)};
 }
 
+// The frequency of a steady tone from the median length of its cycles (between rising zero
+// crossings): a period that a loaded server dropped from the recording shortens one cycle and
+// leaves the median alone, where a count of crossings over the whole span would shift.
+double medianCycleFrequency(const std::vector<float>& signal, double sampleRate) {
+    std::vector<double> crossings;
+    for (size_t i = 1; i < signal.size(); ++i) {
+        if (signal[i - 1] < 0.0f && signal[i] >= 0.0f) {
+            crossings.push_back(static_cast<double>(i - 1) + signal[i - 1] / (signal[i - 1] - signal[i]));
+        }
+    }
+    if (crossings.size() < 3) {
+        return 0.0;
+    }
+    std::vector<double> periods;
+    for (size_t i = 1; i < crossings.size(); ++i) {
+        periods.push_back(crossings[i] - crossings[i - 1]);
+    }
+    std::nth_element(periods.begin(), periods.begin() + static_cast<long>(periods.size() / 2), periods.end());
+    return sampleRate / periods[periods.size() / 2];
+}
+
 TEST_F(StandaloneJack, PlaysNotesFromJackAtTheirPitchAndAtTheLevelOfThePlugin) {
     constexpr int kRate = PrivateJackServer::kRate;
     // The plain sine voice as program 1 of a bank, saved by the instrument itself, and the
@@ -258,7 +280,7 @@ TEST_F(StandaloneJack, PlaysNotesFromJackAtTheirPitchAndAtTheLevelOfThePlugin) {
         const auto& theirs = channel == 0 ? reference.left : reference.right;
         const auto note = slice(mine, static_cast<size_t>(onset) + kRate / 10, kRate * 8 / 10);
         const auto expected = slice(theirs, static_cast<size_t>(referenceOnset) + kRate / 10, kRate * 8 / 10);
-        EXPECT_NEAR(measureFrequency(note, kRate), 440.0, 0.05) << "channel " << channel;
+        EXPECT_NEAR(medianCycleFrequency(note, kRate), 440.0, 0.05) << "channel " << channel;
         const double difference = 20.0 * std::log10(rms(note) / rms(expected));
         EXPECT_LT(std::fabs(difference), 0.5) << "channel " << channel << ": " << difference << " dB";
     }
