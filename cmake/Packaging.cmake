@@ -23,11 +23,13 @@ install(FILES ${VARNOXEL_OUT_DIR}/Varnoxel.dlx ${VARNOXEL_OUT_DIR}/VarnoxelDefau
 
 # The LV2 bundle under <prefix>/lib/lv2, where LV2 hosts look by default (built by
 # varnoxel-lv2-folder, which make install-system and make package build too).
-set(VARNOXEL_LV2_INSTALL_FOLDER lib/lv2/Varnoxel.lv2)
-install(TARGETS varnoxel-lv2 LIBRARY DESTINATION ${VARNOXEL_LV2_INSTALL_FOLDER})
-install(FILES ${VARNOXEL_LV2_DIR}/manifest.ttl ${VARNOXEL_LV2_DIR}/Varnoxel.ttl ${VARNOXEL_LV2_DIR}/VarnoxelUI.ttl
-              ${VARNOXEL_LV2_DIR}/presets.ttl ${VARNOXEL_LV2_DIR}/Varnoxel.dlx ${VARNOXEL_LV2_DIR}/VarnoxelDefault.vxb
-        DESTINATION ${VARNOXEL_LV2_INSTALL_FOLDER})
+if(TARGET varnoxel-lv2)  # Linux builds with the editor
+  set(VARNOXEL_LV2_INSTALL_FOLDER lib/lv2/Varnoxel.lv2)
+  install(TARGETS varnoxel-lv2 LIBRARY DESTINATION ${VARNOXEL_LV2_INSTALL_FOLDER})
+  install(FILES ${VARNOXEL_LV2_DIR}/manifest.ttl ${VARNOXEL_LV2_DIR}/Varnoxel.ttl ${VARNOXEL_LV2_DIR}/VarnoxelUI.ttl
+                ${VARNOXEL_LV2_DIR}/presets.ttl ${VARNOXEL_LV2_DIR}/Varnoxel.dlx ${VARNOXEL_LV2_DIR}/VarnoxelDefault.vxb
+          DESTINATION ${VARNOXEL_LV2_INSTALL_FOLDER})
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME varnoxel)
