@@ -195,12 +195,7 @@ std::vector<float> slice(const std::vector<float>& signal, size_t from, size_t c
 // crossings): a period that a loaded server dropped from the recording shortens one cycle and
 // leaves the median alone, where a count of crossings over the whole span would shift.
 double medianCycleFrequency(const std::vector<float>& signal, double sampleRate) {
-    std::vector<double> crossings;
-    for (size_t i = 1; i < signal.size(); ++i) {
-        if (signal[i - 1] < 0.0f && signal[i] >= 0.0f) {
-            crossings.push_back(static_cast<double>(i - 1) + signal[i - 1] / (signal[i - 1] - signal[i]));
-        }
-    }
+    const std::vector<double> crossings = risingZeroCrossings(signal);
     if (crossings.size() < 3) {
         return 0.0;
     }

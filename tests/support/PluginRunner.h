@@ -103,23 +103,24 @@ inline void setSinePatch(PluginRunner& runner) {
                 {28, 0.0f},  {22, 0.0f}, {31, 0.0f}, {50, 0.0f}, {54, 0.0f}, {63, 1.0f}});
 }
 
-// Frequency of a steady tone from its rising zero crossings.
-inline double measureFrequency(const std::vector<float>& signal, double sampleRate) {
-    double first = -1.0;
-    double last = -1.0;
-    int crossings = 0;
+// Where a signal crosses zero upwards, in frames, placed between samples by linear interpolation.
+inline std::vector<double> risingZeroCrossings(const std::vector<float>& signal) {
+    std::vector<double> crossings;
     for (size_t i = 1; i < signal.size(); ++i) {
         if (signal[i - 1] < 0.0f && signal[i] >= 0.0f) {
-            const double at = static_cast<double>(i - 1) + signal[i - 1] / (signal[i - 1] - signal[i]);
-            if (first < 0.0) {
-                first = at;
-            } else {
-                ++crossings;
-                last = at;
-            }
+            crossings.push_back(static_cast<double>(i - 1) + signal[i - 1] / (signal[i - 1] - signal[i]));
         }
     }
-    return crossings > 0 ? crossings * sampleRate / (last - first) : 0.0;
+    return crossings;
+}
+
+// Frequency of a steady tone from its rising zero crossings.
+inline double measureFrequency(const std::vector<float>& signal, double sampleRate) {
+    const std::vector<double> crossings = risingZeroCrossings(signal);
+    if (crossings.size() < 2) {
+        return 0.0;
+    }
+    return static_cast<double>(crossings.size() - 1) * sampleRate / (crossings.back() - crossings.front());
 }
 
 inline double rms(const std::vector<float>& signal, size_t from = 0, size_t to = static_cast<size_t>(-1)) {
